@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, playing and testing need.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config make
+  # window, input, audio device, clipboard
+  libsdl2-dev
+  # drawing, text and vector art
+  libcairo2-dev libpango1.0-dev librsvg2-dev fonts-ipaexfont-gothic
+  # asset library, saves, network, sound decoding
+  libyaml-cpp-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libcpp-httplib-dev
+  nlohmann-json3-dev libvorbis-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Only needed to regenerate the sounds or to look at a real window without a display.
+if [[ "${KABEMI_DEV_TOOLS:-0}" == 1 ]]; then
+  packages+=(sox libsox-fmt-all vorbis-tools xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
