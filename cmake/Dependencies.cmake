@@ -12,3 +12,5 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 find_package(nlohmann_json 3 REQUIRED)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 find_program(SQLITE3_CLI sqlite3 REQUIRED)
+# Debian builds cpp-httplib as a shared library; its flags must match the one it was built with.
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

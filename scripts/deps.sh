@@ -13,12 +13,12 @@ packages=(
   # asset library, saves, network, sound decoding
   libyaml-cpp-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libcpp-httplib-dev
   nlohmann-json3-dev libvorbis-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (Xvfb runs the window smoke test without a display)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
-# Only needed to regenerate the sounds or to look at a real window without a display.
+# Only needed to regenerate the sounds or to load-test the server (bench/server/run.sh).
 if [[ "${KABEMI_DEV_TOOLS:-0}" == 1 ]]; then
-  packages+=(sox libsox-fmt-all vorbis-tools xvfb xauth)
+  packages+=(sox libsox-fmt-all vorbis-tools wrk)
 fi
 
 missing=()
