@@ -1,0 +1,49 @@
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "Commands.h"
+#include "platform/Device.h"
+#include "platform/Files.h"
+#include "platform/GameHooks.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/ScriptDriver.h"
+
+namespace app {
+
+namespace {
+
+// Where the game is made once it exists: it takes the services and hands back its hooks (which
+// own it). Until then the driver runs an empty stage.
+std::unique_ptr<platform::GameHooks> createGame(platform::Services&) { return nullptr; }
+
+}  // namespace
+
+int runHeadless(const Options& options) {
+    if (!platform::deviceProfile(options.device)) {
+        std::cerr << "kabemi: unknown device \"" << options.device << "\" (desktop, android, ios, ipad or windows)\n";
+        return 2;
+    }
+    std::ifstream file;
+    if (options.script != "-") {
+        file.open(options.script);
+        if (!file) {
+            std::cerr << "kabemi: cannot read the script " << options.script << "\n";
+            return 2;
+        }
+    }
+    std::istream& script = options.script == "-" ? std::cin : file;
+
+    platform::HeadlessPlatform platform({
+        .device = options.device,
+        .dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir(),
+        .language = options.lang ? *options.lang : platform::environmentLanguage(),
+    });
+    std::unique_ptr<platform::GameHooks> game = createGame(platform.services());
+    platform::ScriptDriver driver(platform, game.get());
+    int code = driver.run(script, options.script == "-" ? "<stdin>" : options.script, std::cerr);
+    game.reset();
+    return code;
+}
+
+}  // namespace app

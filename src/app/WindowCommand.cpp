@@ -1,0 +1,44 @@
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "Commands.h"
+#include "platform/Device.h"
+#include "platform/Files.h"
+#include "platform/GameHooks.h"
+#include "platform/WindowPlatform.h"
+
+namespace app {
+
+namespace {
+
+// Where the game is made once it exists: it takes the services and hands back its hooks (which
+// own it). Until then the window shows an empty stage.
+std::unique_ptr<platform::GameHooks> createGame(platform::Services&) { return nullptr; }
+
+}  // namespace
+
+int runWindow(const Options& options) {
+    if (!platform::deviceProfile(options.device)) {
+        std::cerr << "kabemi: unknown device \"" << options.device << "\" (desktop, android, ios, ipad or windows)\n";
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<platform::WindowPlatform> window = platform::WindowPlatform::open(
+        {
+            .device = options.device,
+            .language = options.lang ? *options.lang : platform::environmentLanguage(),
+            .dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir(),
+        },
+        error);
+    if (!window) {
+        std::cerr << "kabemi: " << error << "; to run without a window: kabemi --headless --script FILE\n";
+        return 1;
+    }
+    std::unique_ptr<platform::GameHooks> game = createGame(window->services());
+    int code = window->run();
+    game.reset();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "platform/FrameSteps.h"
+
+#include "runtime/Stage.h"
+
+namespace platform {
+
+void runFrameSteps(Services& s) {
+    s.timers.fireDue();
+    // Platform reports, in a fixed order (the web view's and the simulated ad networks' belong here).
+    s.http.poll();
+    s.audio.deliverReports();
+    s.stage.tick();
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/HeadlessPlatform.h"
+
+#include "platform/DisplayArea.h"
+#include "platform/FramePacer.h"
+#include "platform/FrameSteps.h"
+#include "platform/SilentAudio.h"
+#include "platform/VirtualClock.h"
+#include "runtime/BitmapData.h"
+#include "runtime/Renderer.h"
+#include "runtime/Stage.h"
+
+namespace platform {
+
+namespace {
+
+DeviceInfo deviceFor(const HeadlessOptions& o) {
+    std::optional<DeviceInfo> d = makeDevice(o.device, o.language, o.installedDir);
+    return d ? *d : *makeDevice("desktop", o.language, o.installedDir);
+}
+
+}  // namespace
+
+struct HeadlessPlatform::Parts {
+    explicit Parts(HeadlessOptions o)
+        : options(std::move(o)), device(deviceFor(options)), files(options.dataDir, options.installedDir) {}
+
+    HeadlessOptions options;
+    DeviceInfo device;
+    // Before the stage, so that objects left on it can still ask the clock as they go.
+    VirtualClock clock;
+    std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>();
+    Timers timers{clock};
+    FrameLoop frameLoop{*stage};
+    SilentAudio audio{clock};
+    HttpClient http;
+    Files files;
+    RecordingBrowser browser;
+    MemoryClipboard clipboard;
+    FramePacer pacer;
+    std::unique_ptr<rt::Renderer> renderer;  // made at the first screenshot
+    std::uint64_t ticks = 0;
+};
+
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : parts_(std::make_unique<Parts>(std::move(options))),
+      services_{*parts_->stage, parts_->device,  parts_->clock, parts_->timers,  parts_->frameLoop,
+                parts_->audio,  parts_->http,    parts_->files, parts_->browser, parts_->clipboard} {}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    // Whatever the game left on the stage goes while every service is still there.
+    parts_->stage->removeChildren();
+}
+
+void HeadlessPlatform::tick() {
+    Parts& p = *parts_;
+    p.clock.setNowUs(p.pacer.nextFrameUs(p.frameLoop.effectiveFrameRate()));
+    p.pacer.frameRan();
+    // Loopback answers take real time: give them a moment so they arrive within a few ticks.
+    if (p.http.inFlight() > 0) p.http.waitForActivity(p.options.httpWaitMs);
+    runFrameSteps(services_);
+    ++p.ticks;
+}
+
+void HeadlessPlatform::ticks(int n) {
+    for (int i = 0; i < n; ++i) tick();
+}
+
+void HeadlessPlatform::advance(std::uint64_t ms) {
+    parts_->clock.advanceMs(ms);
+    parts_->pacer.restartAt(parts_->clock.nowUs());
+}
+
+void HeadlessPlatform::press(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Press, x, y); }
+void HeadlessPlatform::move(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Move, x, y); }
+void HeadlessPlatform::release(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Release, x, y); }
+
+void HeadlessPlatform::tap(double x, double y) {
+    press(x, y);
+    release(x, y);
+}
+
+void HeadlessPlatform::pointerLeave() { parts_->stage->pointerLeft(); }
+
+void HeadlessPlatform::suspend() { parts_->frameLoop.emitDeactivate(); }
+void HeadlessPlatform::resume() { parts_->frameLoop.emitActivate(); }
+
+bool HeadlessPlatform::screenshot(const std::filesystem::path& png) {
+    Parts& p = *parts_;
+    if (!p.renderer) p.renderer = std::make_unique<rt::Renderer>();
+    // One stage point per pixel, the display area around the stage included.
+    DisplayArea area = DisplayArea::forScreen(p.device.screenWidth, p.device.screenHeight);
+    rt::BitmapData picture(area.width, area.height, false, 0xFF000000);
+    p.renderer->renderStage(*p.stage, picture.surface(), rt::Viewport::showAll(area.width, area.height));
+    picture.markChanged();
+    return picture.writePng(png);
+}
+
+rt::Stage& HeadlessPlatform::stage() { return *parts_->stage; }
+VirtualClock& HeadlessPlatform::clock() { return parts_->clock; }
+Timers& HeadlessPlatform::timers() { return parts_->timers; }
+FrameLoop& HeadlessPlatform::frameLoop() { return parts_->frameLoop; }
+SilentAudio& HeadlessPlatform::audio() { return parts_->audio; }
+HttpClient& HeadlessPlatform::http() { return parts_->http; }
+Files& HeadlessPlatform::files() { return parts_->files; }
+RecordingBrowser& HeadlessPlatform::browser() { return parts_->browser; }
+MemoryClipboard& HeadlessPlatform::clipboard() { return parts_->clipboard; }
+DeviceInfo& HeadlessPlatform::device() { return parts_->device; }
+std::uint64_t HeadlessPlatform::tickCount() const { return parts_->ticks; }
+
+}  // namespace platform

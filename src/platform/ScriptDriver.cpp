@@ -1,0 +1,343 @@
+#include "platform/ScriptDriver.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/DisplayArea.h"
+#include "platform/GameHooks.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/ObjectPath.h"
+#include "platform/TreeDump.h"
+#include "runtime/Stage.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultUntilFrames = 2400;
+
+using Failure = std::optional<std::string>;
+
+std::string trim(const std::string& s) {
+    std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    std::size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// The words of a command; the text after the n-th word is kept whole for values with spaces.
+class Words {
+public:
+    explicit Words(const std::string& line) : line_(line) {
+        std::istringstream in(line);
+        std::string w;
+        while (in >> w) words_.push_back(w);
+    }
+    std::size_t size() const { return words_.size(); }
+    const std::string& operator[](std::size_t i) const { return words_[i]; }
+    // Everything after the first n words, trimmed.
+    std::string restAfter(std::size_t n) const {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            at = line_.find_first_not_of(" \t", at);
+            at = line_.find_first_of(" \t", at);
+            if (at == std::string::npos) return {};
+        }
+        return trim(line_.substr(at));
+    }
+
+private:
+    std::string line_;
+    std::vector<std::string> words_;
+};
+
+std::optional<double> number(const std::string& text) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> count(const std::string& text) {
+    std::optional<double> v = number(text);
+    if (!v || *v < 0 || *v != std::floor(*v) || *v > 1e9) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::string describeRect(const rt::Rectangle& r) {
+    std::ostringstream s;
+    s << "(" << r.x << ", " << r.y << ") " << r.width << " x " << r.height;
+    return s.str();
+}
+
+// The display area in stage coordinates: the stage centred in the device's screen shape.
+rt::Rectangle displayRect(const DeviceInfo& device) {
+    DisplayArea area = DisplayArea::forScreen(device.screenWidth, device.screenHeight);
+    return {-(area.width - rt::Stage::kWidth) / 2, -(area.height - rt::Stage::kHeight) / 2, double(area.width),
+            double(area.height)};
+}
+
+// Why an object cannot be seen, or nothing when it can: it and its ancestors are visible and it
+// lies (at least partly) inside the display. The game parks objects it does not show off-screen.
+Failure hiddenReason(const rt::DisplayObject& object, const DeviceInfo& device) {
+    for (const rt::DisplayObject* o = &object; o; o = o->parent()) {
+        if (o->visible()) continue;
+        if (o == &object) return "it is hidden (visible is false)";
+        return "its ancestor " + pathOf(*o) + " is hidden";
+    }
+    if (!object.stage()) return "it is not on the stage";
+    rt::Rectangle bounds = stageBounds(object);
+    rt::Rectangle display = displayRect(device);
+    if (bounds.isEmpty()) {
+        rt::Point at = object.localToGlobal({0, 0});
+        if (display.contains(at.x, at.y)) return std::nullopt;
+        return "it draws nothing and stands outside the display";
+    }
+    if (bounds.intersection(display).isEmpty()) return "it lies outside the display, at " + describeRect(bounds);
+    return std::nullopt;
+}
+
+}  // namespace
+
+class ScriptDriver::Commands {
+public:
+    Commands(ScriptDriver& d) : d_(d), p_(d.platform_) {}
+
+    Failure run(const Words& w) {
+        static const std::map<std::string, Failure (Commands::*)(const Words&)> table = {
+            {"frames", &Commands::frames},   {"tap", &Commands::tap},         {"press", &Commands::pointer},
+            {"move", &Commands::pointer},    {"release", &Commands::pointer}, {"drag", &Commands::drag},
+            {"until", &Commands::until},     {"expect", &Commands::expect},   {"screenshot", &Commands::screenshot},
+            {"tree", &Commands::tree},       {"state", &Commands::state},     {"suspend", &Commands::suspend},
+            {"resume", &Commands::resume},   {"advance", &Commands::advance}, {"quit", &Commands::quit},
+        };
+        auto it = table.find(w[0]);
+        if (it == table.end()) return "unknown command \"" + w[0] + "\" (docs/driver.md lists the commands)";
+        return (this->*it->second)(w);
+    }
+
+private:
+    // Runs n ticks unless the game quits first.
+    void ticks(int n) {
+        for (int i = 0; i < n && !gameQuit(); ++i) p_.tick();
+    }
+    bool gameQuit() {
+        if (auto code = p_.frameLoop().quitRequested()) {
+            d_.finished_ = *code;
+            return true;
+        }
+        return false;
+    }
+
+    Failure point(const Words& w, std::size_t at, rt::Point& out) {
+        std::optional<double> x = w.size() > at ? number(w[at]) : std::nullopt;
+        std::optional<double> y = w.size() > at + 1 ? number(w[at + 1]) : std::nullopt;
+        if (!x || !y) return std::string("needs a stage point X Y");
+        out = {*x, *y};
+        return std::nullopt;
+    }
+
+    Failure object(const std::string& pathText, rt::DisplayObject*& out) {
+        std::optional<ObjectPath> path = ObjectPath::parse(pathText);
+        if (!path) return "\"" + pathText + "\" is not an object path (@name/name/...)";
+        out = path->find(p_.stage());
+        if (out) return std::nullopt;
+        std::size_t depth = path->matchedDepth(p_.stage());
+        std::string where = "the stage";
+        if (depth > 0) {
+            where = "@";
+            where += path->joinedNames(depth);
+        }
+        return "no object matches " + path->text() + " (nothing named \"" + path->names()[depth] + "\" below " + where + ")";
+    }
+
+    Failure frames(const Words& w) {
+        std::optional<int> n = w.size() == 2 ? count(w[1]) : std::nullopt;
+        if (!n) return std::string("needs a number of frames: frames N");
+        ticks(*n);
+        return std::nullopt;
+    }
+
+    Failure tap(const Words& w) {
+        if (w.size() == 2) {
+            rt::DisplayObject* o = nullptr;
+            if (Failure f = object(w[1], o)) return f;
+            rt::Rectangle b = stageBounds(*o);
+            p_.tap(b.x + b.width / 2, b.y + b.height / 2);
+            return std::nullopt;
+        }
+        rt::Point at;
+        if (w.size() != 3) return std::string("needs a stage point or an object: tap X Y, tap @PATH");
+        if (Failure f = point(w, 1, at)) return f;
+        p_.tap(at.x, at.y);
+        return std::nullopt;
+    }
+
+    Failure pointer(const Words& w) {
+        rt::Point at;
+        if (w.size() != 3) return w[0] + " needs a stage point: " + w[0] + " X Y";
+        if (Failure f = point(w, 1, at)) return f;
+        if (w[0] == "press") p_.press(at.x, at.y);
+        else if (w[0] == "move") p_.move(at.x, at.y);
+        else p_.release(at.x, at.y);
+        return std::nullopt;
+    }
+
+    Failure drag(const Words& w) {
+        rt::Point from, to;
+        std::optional<int> n = w.size() == 6 ? count(w[5]) : std::nullopt;
+        if (!n || *n < 1 || point(w, 1, from) || point(w, 3, to)) return std::string("needs drag X1 Y1 X2 Y2 N (N moves, at least 1)");
+        p_.press(from.x, from.y);
+        for (int i = 1; i <= *n; ++i) {
+            ticks(1);
+            double t = static_cast<double>(i) / *n;
+            p_.move(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        }
+        ticks(1);
+        p_.release(to.x, to.y);
+        return std::nullopt;
+    }
+
+    Failure until(const Words& w) {
+        if (w.size() < 2 || w.size() > 3) return std::string("needs until @PATH [FRAMES]");
+        int limit = kDefaultUntilFrames;
+        if (w.size() == 3) {
+            std::optional<int> n = count(w[2]);
+            if (!n) return "\"" + w[2] + "\" is not a number of frames";
+            limit = *n;
+        }
+        if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
+        for (int i = 0;; ++i) {
+            rt::DisplayObject* o = nullptr;
+            Failure missing = object(w[1], o);
+            Failure hidden = o ? hiddenReason(*o, p_.device()) : std::nullopt;
+            if (!missing && !hidden) return std::nullopt;
+            if (i == limit || gameQuit()) {
+                return w[1] + " did not become visible within " + std::to_string(limit) + " frames: " + (missing ? *missing : *hidden);
+            }
+            p_.tick();
+        }
+    }
+
+    Failure expect(const Words& w) {
+        if (w.size() >= 2 && w[1] == "scene") return expectScene(w);
+        if (w.size() >= 2 && w[1] == "store") return expectStore(w);
+        if (w.size() != 3) return std::string("needs expect @PATH visible|hidden|absent, expect scene NAME or expect store KEY VALUE");
+        const std::string& want = w[2];
+        if (want != "visible" && want != "hidden" && want != "absent") return "unknown expectation \"" + want + "\" (visible, hidden or absent)";
+        if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
+        rt::DisplayObject* o = nullptr;
+        Failure missing = object(w[1], o);
+        if (want == "absent") {
+            if (missing) return std::nullopt;
+            return "expected " + w[1] + " absent, but " + pathOf(*o) + " (" + className(*o) + ") exists";
+        }
+        if (missing) return "expected " + w[1] + " " + want + ", but " + *missing;
+        Failure hidden = hiddenReason(*o, p_.device());
+        if (want == "visible" && hidden) return "expected " + w[1] + " visible, but " + *hidden;
+        if (want == "hidden" && !hidden) return "expected " + w[1] + " hidden, but it is visible at " + describeRect(stageBounds(*o));
+        return std::nullopt;
+    }
+
+    Failure noGame() const {
+        if (d_.game_) return std::nullopt;
+        return std::string("no game is loaded, so there is no scene, popup or store to ask");
+    }
+
+    Failure expectScene(const Words& w) {
+        if (w.size() != 3) return std::string("needs expect scene NAME");
+        if (Failure f = noGame()) return f;
+        std::string scene = d_.game_->sceneName();
+        if (scene == w[2]) return std::nullopt;
+        return "expected scene " + w[2] + ", but the scene is " + (scene.empty() ? "none" : scene);
+    }
+
+    Failure expectStore(const Words& w) {
+        if (w.size() < 4) return std::string("needs expect store KEY VALUE");
+        if (Failure f = noGame()) return f;
+        std::string want = w.restAfter(3);
+        std::optional<std::string> value = d_.game_->storeValue(w[2]);
+        if (value && *value == want) return std::nullopt;
+        return "expected store key " + w[2] + " to be \"" + want + "\", but it is " + (value ? "\"" + *value + "\"" : "absent");
+    }
+
+    Failure writeText(const std::string& file, const std::string& text) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) return "cannot write " + file;
+        return std::nullopt;
+    }
+
+    Failure screenshot(const Words& w) {
+        std::string file = w.restAfter(1);
+        if (file.empty()) return std::string("needs screenshot FILE.png");
+        if (!p_.screenshot(file)) return "cannot write " + file;
+        return std::nullopt;
+    }
+
+    Failure tree(const Words& w) {
+        std::string file = w.restAfter(1);
+        if (file.empty()) return std::string("needs tree FILE");
+        return writeText(file, dumpTree(p_.stage()).dump(2) + "\n");
+    }
+
+    Failure state(const Words& w) {
+        std::string file = w.restAfter(1);
+        if (file.empty()) return std::string("needs state FILE");
+        if (Failure f = noGame()) return f;
+        return writeText(file, d_.game_->state().dump(2) + "\n");
+    }
+
+    Failure suspend(const Words&) {
+        p_.suspend();
+        return std::nullopt;
+    }
+
+    Failure resume(const Words&) {
+        p_.resume();
+        return std::nullopt;
+    }
+
+    Failure advance(const Words& w) {
+        std::optional<double> s = w.size() == 2 ? number(w[1]) : std::nullopt;
+        if (!s || *s < 0) return std::string("needs advance SECONDS (0 or more)");
+        p_.advance(static_cast<std::uint64_t>(std::llround(*s * 1000)));
+        return std::nullopt;
+    }
+
+    Failure quit(const Words&) {
+        d_.finished_ = 0;
+        return std::nullopt;
+    }
+
+    ScriptDriver& d_;
+    HeadlessPlatform& p_;
+};
+
+ScriptDriver::ScriptDriver(HeadlessPlatform& platform, const GameHooks* game) : platform_(platform), game_(game) {}
+
+std::optional<std::string> ScriptDriver::execute(const std::string& line) {
+    std::string text = trim(line.substr(0, line.find('#')));
+    if (text.empty()) return std::nullopt;
+    Words words(text);
+    return Commands(*this).run(words);
+}
+
+int ScriptDriver::run(std::istream& script, const std::string& scriptName, std::ostream& errors) {
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number) {
+        if (Failure f = execute(line)) {
+            errors << scriptName << ":" << number << ": " << trim(line) << ": " << *f << "\n";
+            return 1;
+        }
+        if (finished_) return *finished_;
+    }
+    return 0;
+}
+
+}  // namespace platform

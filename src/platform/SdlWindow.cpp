@@ -1,0 +1,102 @@
+#include "platform/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The largest size of the screen's shape that fits 90 per cent of the usable desktop.
+void fitToDesktop(int screenWidth, int screenHeight, int& width, int& height) {
+    SDL_Rect usable{0, 0, 1280, 800};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    double scale = std::min({0.9 * usable.w / screenWidth, 0.9 * usable.h / screenHeight, 1.0});
+    width = std::max(160, static_cast<int>(screenWidth * scale));
+    height = std::max(280, static_cast<int>(screenHeight * scale));
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int screenWidth, int screenHeight, std::string& error) {
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    int width = 0, height = 0;
+    fitToDesktop(screenWidth, screenHeight, width, height);
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+    if (!w->renderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (!w->makePicture(error)) return nullptr;
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (surface_) cairo_surface_destroy(surface_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlWindow::makePicture(std::string& error) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (surface_ && width == width_ && height == height_) return true;
+    if (surface_) cairo_surface_destroy(surface_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    width_ = width;
+    height_ = height;
+    // Cairo's ARGB32 is SDL's ARGB8888 on every byte order: both are native 32-bit words.
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    viewport_ = rt::Viewport::showAll(width, height);
+    if (!texture_) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlWindow::resized() {
+    std::string ignored;
+    makePicture(ignored);
+}
+
+void SdlWindow::toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    resized();
+}
+
+double SdlWindow::pixelsPerPoint() const {
+    int points = 0, unused = 0;
+    SDL_GetWindowSize(window_, &points, &unused);
+    return points > 0 ? static_cast<double>(width_) / points : 1.0;
+}
+
+rt::Point SdlWindow::toStage(double x, double y) const {
+    double k = pixelsPerPoint();
+    return viewport_.toStage(x * k, y * k);
+}
+
+void SdlWindow::present(const rt::Stage& stage) {
+    stageRenderer_.renderStage(stage, surface_, viewport_, 0x000000);
+    cairo_surface_flush(surface_);
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_), cairo_image_surface_get_stride(surface_));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+std::uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }
+
+}  // namespace platform

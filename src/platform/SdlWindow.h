@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "runtime/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// The game's window: portrait, resizable, the stage drawn show-all into a picture of the window's
+// pixel size (the margins of a taller or wider window stay visible) and shown through an SDL
+// texture. Needs SDL's video subsystem.
+class SdlWindow {
+public:
+    // A window of the screen's shape, as large as fits the desktop. Null with `error` set when it
+    // cannot be made.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int screenWidth, int screenHeight, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // The window's size in pixels (which the device reports as its screen).
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    // Call after the window's size changed.
+    void resized();
+    void toggleFullScreen();
+
+    // A window position of an event (in window points) -> stage point, through the present
+    // show-all mapping.
+    rt::Point toStage(double x, double y) const;
+    // Draws the stage and shows it.
+    void present(const rt::Stage& stage);
+    // The picture of the last present (for tests).
+    cairo_surface_t* picture() const { return surface_; }
+    std::uint32_t id() const;
+
+private:
+    SdlWindow() = default;
+    bool makePicture(std::string& error);
+    // Window coordinates of events are in points; on a high-density screen pixels differ.
+    double pixelsPerPoint() const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    rt::Viewport viewport_;
+    rt::Renderer stageRenderer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+#include "platform/WindowPlatform.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/FramePacer.h"
+#include "platform/FrameSteps.h"
+#include "platform/RealClock.h"
+#include "platform/SdlAudio.h"
+#include "platform/SdlWindow.h"
+#include "platform/SilentAudio.h"
+#include "runtime/Stage.h"
+
+namespace platform {
+
+namespace {
+
+// SDL's video subsystem for the life of the window; everything SDL made is gone before it quits.
+// The last subsystem out shuts SDL down whole, which also closes its session-bus connection.
+struct SdlVideo {
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    ~SdlVideo() {
+        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+    // Why no window can be shown, or empty. Without a display SDL falls back to drivers that draw
+    // nowhere; those count only when asked for by name.
+    std::string problem() const {
+        if (!ok) return std::string("no display server was found (") + SDL_GetError() + ")";
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        bool nowhere = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+        if (nowhere && !std::getenv("SDL_VIDEODRIVER")) return "no display server was found (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+        return {};
+    }
+};
+
+std::unique_ptr<Audio> openAudio(const Clock& clock) {
+    if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open()) return sdl;
+    return std::make_unique<SilentAudio>(clock);
+}
+
+}  // namespace
+
+struct WindowPlatform::Parts {
+    std::unique_ptr<SdlVideo> video;
+    DeviceInfo device;
+    RealClock clock;
+    std::shared_ptr<rt::Stage> stage = std::make_shared<rt::Stage>();
+    Timers timers{clock};
+    FrameLoop frameLoop{*stage};
+    std::unique_ptr<Audio> audio;
+    HttpClient http;
+    std::unique_ptr<Files> files;
+    XdgOpenBrowser browser;
+    SdlClipboard clipboard;
+    std::unique_ptr<SdlWindow> window;
+    FramePacer pacer;
+    std::uint64_t frames = 0;
+    // SDL holds the screen saver off for every window by default; the game decides here.
+    bool screenSaverHeld = true;
+};
+
+std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std::string& error) {
+    auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    // Asked with nowhere to show a window, SDL would probe its back ends noisily and then settle on
+    // one that draws nowhere.
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display server was found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    auto parts = std::make_unique<Parts>();
+    parts->video = std::make_unique<SdlVideo>();
+    error = parts->video->problem();
+    if (!error.empty()) return nullptr;
+    std::optional<DeviceInfo> device = makeDevice(o.device, o.language, o.installedDir);
+    if (!device) {
+        error = "unknown device \"" + o.device + "\"";
+        return nullptr;
+    }
+    parts->device = *device;
+    parts->window = SdlWindow::open("カベミミ", device->screenWidth, device->screenHeight, error);
+    if (!parts->window) {
+        error = "the window could not be opened (" + error + ")";
+        return nullptr;
+    }
+    // The device's screen is the window: a taller window makes a taller display.
+    parts->device.screenWidth = parts->window->pixelWidth();
+    parts->device.screenHeight = parts->window->pixelHeight();
+    parts->audio = openAudio(parts->clock);
+    parts->files = std::make_unique<Files>(o.dataDir, o.installedDir);
+    return std::unique_ptr<WindowPlatform>(new WindowPlatform(std::move(parts)));
+}
+
+WindowPlatform::WindowPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
+    Parts& p = *parts_;
+    services_.reset(new Services{*p.stage, p.device, p.clock, p.timers, p.frameLoop, *p.audio, p.http, *p.files,
+                                 p.browser, p.clipboard});
+}
+
+WindowPlatform::~WindowPlatform() {
+    // Whatever the game left on the stage goes while every service is still there.
+    parts_->stage->removeChildren();
+    services_.reset();
+}
+
+Services& WindowPlatform::services() { return *services_; }
+
+std::uint64_t WindowPlatform::framesRendered() const { return parts_->frames; }
+int WindowPlatform::windowPixelWidth() const { return parts_->window->pixelWidth(); }
+int WindowPlatform::windowPixelHeight() const { return parts_->window->pixelHeight(); }
+
+int WindowPlatform::run() {
+    Parts& p = *parts_;
+    p.pacer.restartAt(p.clock.nowUs());
+    applyKeepAwake();
+    while (!p.frameLoop.quitRequested()) {
+        double fps = p.frameLoop.effectiveFrameRate();
+        std::uint64_t due = p.pacer.nextFrameUs(fps);
+        handleEvents(due);
+        if (p.frameLoop.quitRequested()) break;
+        std::uint64_t now = p.clock.nowUs();
+        // After a stall (a slow frame, a dragged window) start counting again instead of racing.
+        if (now > due + static_cast<std::uint64_t>(2e6 / fps)) p.pacer.restartAt(now);
+        p.pacer.frameRan();
+        runFrameSteps(*services_);
+        applyKeepAwake();
+        p.window->present(*p.stage);
+        ++p.frames;
+    }
+    return *p.frameLoop.quitRequested();
+}
+
+void WindowPlatform::applyKeepAwake() {
+    bool wanted = parts_->frameLoop.keepAwake();
+    if (wanted == parts_->screenSaverHeld) return;
+    parts_->screenSaverHeld = wanted;
+    if (wanted) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void WindowPlatform::handleEvents(std::uint64_t untilUs) {
+    Parts& p = *parts_;
+    SDL_Event event;
+    for (;;) {
+        std::uint64_t now = p.clock.nowUs();
+        int waitMs = now >= untilUs ? 0 : static_cast<int>((untilUs - now + 999) / 1000);
+        if (!SDL_WaitEventTimeout(&event, waitMs)) {
+            if (p.clock.nowUs() >= untilUs) return;
+            continue;
+        }
+        handle(&event);
+        if (p.frameLoop.quitRequested()) return;
+    }
+}
+
+void WindowPlatform::handle(const void* sdlEvent) {
+    Parts& p = *parts_;
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (e.type) {
+        case SDL_QUIT:
+            p.frameLoop.emitExiting();
+            // The game quits itself on exiting; with no game the window still closes.
+            p.frameLoop.quit(0);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (p.frameLoop.active()) p.frameLoop.emitDeactivate();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (!p.frameLoop.active()) p.frameLoop.emitActivate();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    p.window->resized();
+                    p.device.screenWidth = p.window->pixelWidth();
+                    p.device.screenHeight = p.window->pixelHeight();
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    p.stage->pointerLeft();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) p.window->toggleFullScreen();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive here too: SDL turns the primary finger into the left button.
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                rt::Point at = p.window->toStage(e.button.x, e.button.y);
+                p.stage->dispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            rt::Point at = p.window->toStage(e.motion.x, e.motion.y);
+            p.stage->dispatchPointer(rt::PointerKind::Move, at.x, at.y);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "platform/LocalStore.h"
+
+namespace platform {
+namespace {
+
+class LocalStoreTest : public ::testing::Test {
+protected:
+    platform_test::TempDir dir;
+    Files files{dir / "private", dir / "installed"};
+};
+
+TEST_F(LocalStoreTest, ValuesSurviveARestart) {
+    {
+        LocalStore store(files, "ng_ad_string");
+        EXPECT_FALSE(store.get("ngArray"));
+        EXPECT_TRUE(store.set("ngArray", nlohmann::json::array({"ad.example", "track"})));
+        EXPECT_TRUE(store.set("count", 3));
+    }
+    LocalStore reopened(files, "ng_ad_string");
+    ASSERT_TRUE(reopened.get("ngArray"));
+    EXPECT_EQ(*reopened.get("ngArray"), nlohmann::json::array({"ad.example", "track"}));
+    EXPECT_EQ(*reopened.get("count"), 3);
+    EXPECT_EQ(reopened.path(), dir / "private" / "ng_ad_string.json");
+}
+
+TEST_F(LocalStoreTest, AWriteLeavesNoTemporaryFileAndRemovalPersists) {
+    LocalStore store(files, "ng_ad_string");
+    store.set("a", 1);
+    store.set("b", 2);
+    EXPECT_TRUE(store.remove("a"));
+    EXPECT_FALSE(std::filesystem::exists(store.path().string() + ".tmp"));
+    LocalStore reopened(files, "ng_ad_string");
+    EXPECT_FALSE(reopened.has("a"));
+    EXPECT_TRUE(reopened.has("b"));
+}
+
+TEST_F(LocalStoreTest, ADamagedFileReadsAsAnEmptyStoreAndIsReplacedOnWrite) {
+    std::filesystem::create_directories(dir / "private");
+    platform_test::writeFile(dir / "private" / "ng_ad_string.json", "{\"ngArray\": [\"half");
+    LocalStore store(files, "ng_ad_string");
+    EXPECT_FALSE(store.has("ngArray"));
+    store.set("ngArray", nlohmann::json::array());
+    EXPECT_EQ(nlohmann::json::parse(platform_test::readFile(store.path())), (nlohmann::json{{"ngArray", nlohmann::json::array()}}));
+}
+
+TEST_F(LocalStoreTest, StoreNamesCannotLeaveThePrivateFolder) {
+    for (const char* name : {"../escape", "a/b", "..", ""}) {
+        LocalStore store(files, name);
+        store.set("k", 1);
+        EXPECT_EQ(store.path().parent_path(), dir / "private") << name;
+    }
+}
+
+TEST_F(LocalStoreTest, AFailedWriteIsReportedAndTheValueKept) {
+    LocalStore store(files, "blocked");
+    std::filesystem::create_directories(store.path());  // a folder where the file should go
+    EXPECT_FALSE(store.set("k", "v"));
+    EXPECT_EQ(*store.get("k"), "v");
+}
+
+}  // namespace
+}  // namespace platform

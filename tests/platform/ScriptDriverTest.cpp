@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "platform/GameHooks.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/ScriptDriver.h"
+#include "platform/VirtualClock.h"
+#include "runtime/BitmapData.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+
+namespace platform {
+namespace {
+
+std::shared_ptr<rt::Sprite> box(const std::string& name, double x, double y, double w, double h, std::uint32_t rgb) {
+    auto s = std::make_shared<rt::Sprite>();
+    s->setName(name);
+    s->setX(x);
+    s->setY(y);
+    s->graphics().beginFill(rgb);
+    s->graphics().drawRect(0, 0, w, h);
+    s->graphics().endFill();
+    return s;
+}
+
+// A game's answers to the driver, fixed by the test.
+class FakeGame final : public GameHooks {
+public:
+    std::string sceneName() const override { return scene; }
+    std::string popupName() const override { return popup; }
+    std::optional<std::string> storeValue(const std::string& key) const override {
+        if (key == "ini") return "1";
+        return std::nullopt;
+    }
+    nlohmann::json state() const override { return {{"scene", scene}, {"popup", popup}, {"store", {{"ini", "1"}}}}; }
+    std::string scene = "TitleScene";
+    std::string popup;
+};
+
+// A small screen: Main holds a menu with a start button, and a popup that appears after 10
+// frames, as a scene's timer or loop would show it.
+class ScriptDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main = p.stage().addChild(box("Main", 0, 0, 640, 1120, 0x336699));
+        auto menu = main->addChild(std::make_shared<rt::Sprite>());
+        menu->setName("menu");
+        start = menu->addChild(box("startBtn", 100, 200, 200, 80, 0xFF0000));
+        start->addEventListener(rt::EventType::Release, [this](rt::Event&) { ++startClicks; });
+        popup = main->addChild(box("popup", 0, 500, 640, 300, 0xFFFFFF));
+        popup->setVisible(false);
+        parked = main->addChild(box("parked", -3000, 0, 100, 100, 0x00FF00));
+        p.stage().addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) {
+            if (++frames == 10) popup->setVisible(true);
+        });
+    }
+
+    // Runs a script; the exit code, with everything it said in `said`.
+    int run(const std::string& script, const GameHooks* game = nullptr) {
+        ScriptDriver driver(p, game);
+        std::istringstream in(script);
+        std::ostringstream errors;
+        int code = driver.run(in, "test.txt", errors);
+        said = errors.str();
+        return code;
+    }
+
+    platform_test::TempDir dir;
+    HeadlessPlatform p{{.device = "desktop", .dataDir = dir / "data"}};
+    std::shared_ptr<rt::Sprite> main, start, popup, parked;
+    int startClicks = 0;
+    int frames = 0;
+    std::string said;
+};
+
+TEST_F(ScriptDriverTest, TapsObjectsByPathAndByPoint) {
+    EXPECT_EQ(run("tap @Main/menu/startBtn\n"
+                  "tap @Main/*/startBtn   # any one name\n"
+                  "tap 150 220\n"
+                  "tap 10 10\n"),
+              0)
+        << said;
+    EXPECT_EQ(startClicks, 3);
+}
+
+TEST_F(ScriptDriverTest, UntilWaitsForTheObjectToShow) {
+    EXPECT_EQ(run("expect @Main/popup hidden\nuntil @Main/popup 50\nexpect @Main/popup visible\n"), 0) << said;
+    EXPECT_EQ(frames, 10);
+}
+
+TEST_F(ScriptDriverTest, UntilGivesUpAfterItsFramesAndSaysWhy) {
+    EXPECT_EQ(run("frames 1\nuntil @Main/popup 5\nframes 100\n"), 1);
+    EXPECT_EQ(said, "test.txt:2: until @Main/popup 5: @Main/popup did not become visible within 5 frames: it is hidden (visible is false)\n");
+    EXPECT_EQ(frames, 6) << "the run stops at the failing line";
+}
+
+TEST_F(ScriptDriverTest, FailedExpectationsNameTheLineAndWhatWasFound) {
+    struct Case {
+        std::string script, message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"expect @Main/popup visible", "test.txt:1: expect @Main/popup visible: expected @Main/popup visible, but it is hidden (visible is false)\n"},
+             {"\n# comment\nexpect @Main/menu/startBtn absent",
+              "test.txt:3: expect @Main/menu/startBtn absent: expected @Main/menu/startBtn absent, but @Main/menu/startBtn (rt::Sprite) exists\n"},
+             {"expect @Main/menu/stopBtn visible",
+              "test.txt:1: expect @Main/menu/stopBtn visible: expected @Main/menu/stopBtn visible, but no object matches @Main/menu/stopBtn (nothing named \"stopBtn\" below @Main/menu)\n"},
+             {"expect @Main/parked visible",
+              "test.txt:1: expect @Main/parked visible: expected @Main/parked visible, but it lies outside the display, at (-3000, 0) 100 x 100\n"},
+             {"expect @Main/menu/startBtn hidden",
+              "test.txt:1: expect @Main/menu/startBtn hidden: expected @Main/menu/startBtn hidden, but it is visible at (100, 200) 200 x 80\n"},
+             {"tap @Nowhere", "test.txt:1: tap @Nowhere: no object matches @Nowhere (nothing named \"Nowhere\" below the stage)\n"},
+             {"frames many", "test.txt:1: frames many: needs a number of frames: frames N\n"},
+             {"jump 3", "test.txt:1: jump 3: unknown command \"jump\" (docs/driver.md lists the commands)\n"},
+         }) {
+        EXPECT_EQ(run(c.script), 1) << c.script;
+        EXPECT_EQ(said, c.message);
+    }
+}
+
+TEST_F(ScriptDriverTest, AHiddenAncestorHidesTheObject) {
+    main->getChildByName("menu")->setVisible(false);
+    EXPECT_EQ(run("expect @Main/menu/startBtn visible"), 1);
+    EXPECT_NE(said.find("its ancestor @Main/menu is hidden"), std::string::npos) << said;
+    EXPECT_EQ(run("expect @Main/menu/startBtn hidden"), 0) << said;
+}
+
+TEST_F(ScriptDriverTest, DragPressesMovesOneTickApartAndReleases) {
+    std::vector<std::string> seen;
+    start->addEventListener(rt::EventType::Press, [&](rt::Event& e) { seen.push_back("press " + std::to_string(int(e.stageX))); });
+    start->addEventListener(rt::EventType::Move, [&](rt::Event& e) { seen.push_back("move " + std::to_string(int(e.stageX))); });
+    EXPECT_EQ(run("drag 110 210 170 210 3"), 0) << said;
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 110", "move 130", "move 150", "move 170"}));
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(startClicks, 1);
+}
+
+TEST_F(ScriptDriverTest, ScreenshotAndTreeWriteFilesThatParse) {
+    std::string png = (dir / "shot.png").string(), tree = (dir / "tree.json").string();
+    ASSERT_EQ(run("frames 2\nscreenshot " + png + "\ntree " + tree + "\n"), 0) << said;
+
+    auto picture = rt::BitmapData::fromPngFile(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 640);
+    EXPECT_EQ(picture->height(), 1120);
+    EXPECT_EQ(picture->getPixel(150, 220), 0xFF0000u) << "the start button is drawn where it stands";
+    EXPECT_EQ(picture->getPixel(10, 10), 0x336699u);
+
+    nlohmann::json t = nlohmann::json::parse(platform_test::readFile(tree));
+    EXPECT_EQ(t["class"], "rt::Stage");
+    const nlohmann::json& mainNode = t["children"][0];
+    EXPECT_EQ(mainNode["name"], "Main");
+    const nlohmann::json& button = mainNode["children"][0]["children"][0];
+    EXPECT_EQ(button["name"], "startBtn");
+    EXPECT_EQ(button["bounds"], (nlohmann::json{{"x", 100}, {"y", 200}, {"width", 200}, {"height", 80}}));
+    EXPECT_EQ(mainNode["children"][1]["visible"], false);
+}
+
+TEST_F(ScriptDriverTest, AScreenshotOfATallDeviceShowsItsMargins) {
+    platform_test::TempDir other;
+    HeadlessPlatform tall({.device = "ios", .dataDir = other / "data"});
+    ScriptDriver driver(tall, nullptr);
+    std::string png = (other / "tall.png").string();
+    ASSERT_EQ(driver.execute("screenshot " + png), std::nullopt);
+    auto picture = rt::BitmapData::fromPngFile(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 640);
+    EXPECT_EQ(picture->height(), 1385);
+}
+
+TEST_F(ScriptDriverTest, GameQuestionsNeedAGame) {
+    for (const char* line : {"expect scene TitleScene", "expect store ini 1", "state out.json"}) {
+        EXPECT_EQ(run(line), 1);
+        EXPECT_NE(said.find("no game is loaded"), std::string::npos) << said;
+    }
+}
+
+TEST_F(ScriptDriverTest, GameQuestionsGoToItsHooks) {
+    FakeGame game;
+    std::string state = (dir / "state.json").string();
+    EXPECT_EQ(run("expect scene TitleScene\nexpect store ini 1\nstate " + state + "\n", &game), 0) << said;
+    EXPECT_EQ(nlohmann::json::parse(platform_test::readFile(state))["scene"], "TitleScene");
+    EXPECT_EQ(run("expect scene GameScene", &game), 1);
+    EXPECT_EQ(said, "test.txt:1: expect scene GameScene: expected scene GameScene, but the scene is TitleScene\n");
+    EXPECT_EQ(run("expect store op 1", &game), 1);
+    EXPECT_EQ(said, "test.txt:1: expect store op 1: expected store key op to be \"1\", but it is absent\n");
+}
+
+TEST_F(ScriptDriverTest, SuspendResumeAndAdvanceReachTheDeviceAndTheClock) {
+    std::vector<std::string> heard;
+    p.frameLoop().onDeactivate([&] { heard.push_back("deactivate"); });
+    p.frameLoop().onActivate([&] { heard.push_back("activate"); });
+    EXPECT_EQ(run("suspend\nadvance 900\nresume\n"), 0) << said;
+    EXPECT_EQ(heard, (std::vector<std::string>{"deactivate", "activate"}));
+    EXPECT_EQ(p.clock().nowMs(), 900000u);
+}
+
+TEST_F(ScriptDriverTest, QuitEndsTheRunAndTheGameMayQuitItself) {
+    EXPECT_EQ(run("quit\nexpect @Nowhere visible\n"), 0) << said;
+    p.stage().addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) {
+        if (frames == 15) p.frameLoop().quit(7);
+    });
+    EXPECT_EQ(run("frames 100\nexpect @Nowhere visible\n"), 7);
+    EXPECT_EQ(frames, 15);
+}
+
+}  // namespace
+}  // namespace platform

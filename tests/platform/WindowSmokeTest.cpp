@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/WindowPlatform.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// SDL's X11 and D-Bus backends keep caches inside libraries that SDL unloads when it quits, where
+// the leak checker can no longer name them; what the window allocates is not checked for leaks.
+// The same code paths without SDL run under the leak checker in the headless tests.
+class LeakCheckPause {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// A virtual X server of our own for the length of a test; it tells its display number through a pipe.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+TEST(WindowSmokeTest, OpensOnTheAndroidProfileRendersFramesAndClosesCleanly) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    platform_test::ScopedEnv display("DISPLAY", x.display().c_str());
+    platform_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    platform_test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    platform_test::TempDir dir;
+    LeakCheckPause pause;
+
+    std::string error;
+    auto window = WindowPlatform::open({.device = "android", .language = "ja", .dataDir = dir / "data"}, error);
+    ASSERT_TRUE(window) << error;
+    Services& s = window->services();
+    EXPECT_EQ(s.device.profile, "android");
+    EXPECT_EQ(s.device.screenWidth, window->windowPixelWidth()) << "the screen is the window";
+    EXPECT_NEAR(double(window->windowPixelHeight()) / window->windowPixelWidth(), 1920.0 / 1080.0, 0.01);
+
+    auto box = std::make_shared<rt::Sprite>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(0, 0, 640, 1120);
+    s.stage.addChild(box);
+
+    int exiting = 0;
+    s.frameLoop.onExiting([&] { ++exiting; });
+    int frames = 0;
+    s.stage.addEventListener(rt::EventType::EnterFrame, [&](rt::Event&) {
+        // A window that never closes fails the test instead of hanging it.
+        if (frames > 2400) s.frameLoop.quit(99);
+        // What the window manager sends when the player closes the window.
+        if (++frames == 30) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    // The real mixer plays through SDL's dummy device, which takes samples as a sound card would.
+    platform_test::writeTone(dir / "tone.ogg", 22050, 1, 5.0);
+    auto tone = s.audio.load(dir / "tone.ogg");
+    ASSERT_TRUE(tone);
+    ASSERT_TRUE(tone->pcm()) << "the window plays through the mixer, not the silent backend";
+    EXPECT_NEAR(tone->lengthMs(), 5000, 5);
+    auto channel = s.audio.play(tone, 0, 0.2);
+    ASSERT_TRUE(channel);
+
+    s.clipboard.setText("カベミミ\nアプリ→");
+    EXPECT_EQ(s.clipboard.text(), "カベミミ\nアプリ→");
+
+    EXPECT_EQ(window->run(), 0);
+    EXPECT_EQ(exiting, 1);
+    EXPECT_GT(channel->positionMs(), 0) << "the device has consumed some of the sound";
+    EXPECT_GE(window->framesRendered(), 30u);
+}
+
+TEST(WindowSmokeTest, WithoutADisplayServerItSaysSo) {
+    platform_test::ScopedEnv display("DISPLAY", nullptr);
+    platform_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    platform_test::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    platform_test::TempDir dir;
+    std::string error;
+    auto window = WindowPlatform::open({.device = "desktop", .language = "ja", .dataDir = dir / "data"}, error);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(error.rfind("no display server was found", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace platform
