@@ -1,0 +1,246 @@
+// kabemi --check-assets: loads every library symbol, checks every reference, then the content
+// rules the screens rely on: the frame behaviours of the shared clips, a hit zone in every room
+// picture, a room picture for every question and capture of the text files.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "Commands.h"
+#include "runtime/library/AssetChecker.h"
+#include "runtime/library/Library.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using rt::FrameAction;
+using rt::library::AssetProblem;
+using rt::library::SymbolDef;
+
+struct RequiredAction {
+    const char* symbol;
+    int frame;
+    FrameAction::Kind kind;
+    const char* target;
+    const char* what;
+};
+
+// Behaviours that code counts on (it steps, hides and presses these clips by these frames).
+constexpr RequiredAction kRequiredActions[] = {
+    {"Loading", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"Loading", 1, FrameAction::Kind::Hide, "", "frame 1 hides it"},
+    {"Loading", 2, FrameAction::Kind::Show, "", "frame 2 shows it"},
+    {"Loading", 18, FrameAction::Kind::Stop, "", "frame 18 stops"},
+    {"Loading", 18, FrameAction::Kind::RemoveFromParent, "", "frame 18 takes it off the display"},
+    {"DummyMC", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
+    {"HitZone", 1, FrameAction::Kind::Hide, "", "frame 1 hides it"},
+};
+
+struct RequiredChild {
+    const char* symbol;
+    int frame;
+    const char* child;
+};
+
+constexpr RequiredChild kRequiredChildren[] = {
+    {"Loading", 1, "_in"},
+    {"Loading", 11, "_in"},
+    {"DummyMC", 1, "dummy"},
+};
+
+class ContentRules {
+public:
+    ContentRules(rt::Library& library, std::vector<AssetProblem>& problems) : library_(library), problems_(problems) {}
+
+    void sharedClips() {
+        for (const auto& r : kRequiredActions) {
+            const SymbolDef* def = require(r.symbol);
+            if (def && !rt::library::hasAction(*def, r.frame, r.kind, r.target))
+                add(*def, "actions." + std::to_string(r.frame), std::string("is missing its behaviour: ") + r.what);
+        }
+        for (const auto& r : kRequiredChildren) {
+            const SymbolDef* def = require(r.symbol);
+            if (!def) continue;
+            auto names = rt::library::instanceNamesOnFrame(*def, r.frame);
+            if (std::find(names.begin(), names.end(), r.child) == names.end())
+                add(*def, "", std::string("needs a child ") + r.child + " on frame " + std::to_string(r.frame));
+        }
+        if (const SymbolDef* loading = require("Loading"); loading && loading->frames != 18)
+            add(*loading, "frames", "the transition has 18 frames, not " + std::to_string(loading->frames));
+        require("IconEye");
+        ++rules_;
+    }
+
+    // Every room picture has a hit zone on some frame, and its zoom zones name frames it has.
+    void roomPictures() {
+        for (const auto& name : library_.symbolNames()) {
+            if (name.rfind("StageSet", 0) != 0) continue;
+            const SymbolDef& def = *library_.definition(name);
+            ++rooms_;
+            if (!anyFrameHas(def, {"hitZone"})) add(def, "", "has no hitZone (directly or in inHitZone) on any frame");
+            for (int f = 1; f <= def.frames; ++f) {
+                for (const auto& child : rt::library::instanceNamesOnFrame(def, f)) {
+                    if (child.rfind("zoomZone", 0) != 0) continue;
+                    size_t cut = child.find('_');
+                    int target = 2;
+                    if (cut != std::string::npos) target = std::atoi(child.c_str() + cut + 1);
+                    if (target < 1 || target > def.frames)
+                        add(def, "", child + " on frame " + std::to_string(f) + " zooms to frame " + std::to_string(target) +
+                                          ", which the picture does not have");
+                }
+            }
+        }
+        ++rules_;
+    }
+
+    // The questions of quest.txt and the captures of words.txt, once those files exist.
+    void catalogue(const fs::path& textFolder) {
+        auto quest = readRows(textFolder / "quest.txt");
+        auto words = readRows(textFolder / "words.txt");
+        if (quest.empty()) {
+            notes_ += "no textfile/quest.txt yet: the question rules wait for it\n";
+        } else {
+            int stage = 0;
+            for (size_t row = 0; row < quest.size(); ++row) {
+                if (quest[row].size() < 7) {
+                    problems_.push_back({"quest.txt", "", "row " + std::to_string(row + 1), "has fewer than 7 columns", static_cast<int>(row + 1)});
+                    continue;
+                }
+                if (quest[row][2] == "1") ++stage;
+                std::string id = std::to_string(stage) + "_" + quest[row][2];
+                requireRoom(id, "question " + std::to_string(row + 1), {"hitZone"});
+                ++questions_;
+            }
+        }
+        if (words.empty()) {
+            notes_ += "no textfile/words.txt yet: the capture rules wait for it\n";
+        } else {
+            for (size_t row = 0; row < words.size(); ++row) {
+                if (words[row].size() < 5) {
+                    problems_.push_back({"words.txt", "", "row " + std::to_string(row + 1), "has fewer than 5 columns", static_cast<int>(row + 1)});
+                    continue;
+                }
+                requireRoom(words[row][4], "keyword " + std::to_string(row + 1), {"capture", "hitZone"});
+                ++captures_;
+            }
+        }
+        ++rules_;
+    }
+
+    void printSummary() const {
+        std::cout << "content rules: " << rules_ << " groups; shared clips Loading, DummyMC, HitZone, IconEye; " << rooms_
+                  << " room pictures; " << questions_ << " questions; " << captures_ << " captures\n"
+                  << notes_;
+    }
+
+private:
+    const SymbolDef* require(const std::string& name) {
+        const SymbolDef* def = library_.definition(name);
+        if (!def && missing_.insert(name).second)
+            problems_.push_back({"(library)", name, "", "is missing: the game creates it by this name", 0});
+        return def;
+    }
+
+    void add(const SymbolDef& def, const std::string& field, const std::string& message) {
+        problems_.push_back({def.file, def.name, field, message, def.line});
+    }
+
+    // Whether some frame has one of the names directly, or inside an inHitZone holder.
+    bool anyFrameHas(const SymbolDef& def, std::initializer_list<const char*> names) {
+        for (int f = 1; f <= def.frames; ++f) {
+            auto children = rt::library::instanceNamesOnFrame(def, f);
+            for (const char* n : names) {
+                if (std::find(children.begin(), children.end(), n) != children.end()) return true;
+                if (std::find(children.begin(), children.end(), "inHitZone") == children.end()) continue;
+                const SymbolDef* holder = library_.definition(rt::library::symbolOfInstance(def, f, "inHitZone"));
+                if (!holder) continue;
+                auto inner = rt::library::instanceNamesOnFrame(*holder, 1);
+                if (std::find(inner.begin(), inner.end(), n) != inner.end()) return true;
+            }
+        }
+        return false;
+    }
+
+    void requireRoom(const std::string& id, const std::string& who, std::initializer_list<const char*> zones) {
+        std::string name = "StageSet" + id;
+        const SymbolDef* def = library_.definition(name);
+        if (!def) {
+            problems_.push_back({"(library)", name, "", who + " needs this room picture", 0});
+            return;
+        }
+        if (!anyFrameHas(*def, zones)) add(*def, "", who + " needs a capture or hitZone in it");
+    }
+
+    // Rows of a tab-separated text file (byte-order mark and any line ends allowed); none when
+    // the file is absent.
+    static std::vector<std::vector<std::string>> readRows(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return {};
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        std::string text = buffer.str();
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        std::vector<std::vector<std::string>> rows;
+        std::string line;
+        std::istringstream lines(text);
+        while (std::getline(lines, line)) {
+            for (auto& part : splitAll(line, '\r')) {
+                if (part.empty()) continue;
+                rows.push_back(splitAll(part, '\t'));
+            }
+        }
+        return rows;
+    }
+
+    static std::vector<std::string> splitAll(const std::string& s, char sep) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t i = 0; i <= s.size(); ++i) {
+            if (i == s.size() || s[i] == sep) {
+                out.push_back(s.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        return out;
+    }
+
+    rt::Library& library_;
+    std::vector<AssetProblem>& problems_;
+    std::set<std::string> missing_;
+    std::string notes_;
+    int rules_ = 0, rooms_ = 0, questions_ = 0, captures_ = 0;
+};
+
+}  // namespace
+
+int runCheckAssets(const Options&) {
+    rt::Library& library = rt::Library::shared();
+    fs::path installed = KABEMI_INSTALLED_DIR;
+    library.loadInstalled(installed);
+    auto report = rt::library::checkLibrary(library);
+    ContentRules rules(library, report.problems);
+    rules.sharedClips();
+    rules.roomPictures();
+    rules.catalogue(installed / "textfile");
+
+    std::cout << "checked " << report.symbols << " symbols, " << report.instances << " placements, " << report.actions
+              << " frame actions, " << report.artFiles << " art files (from " << (installed / "library").string() << ")\n";
+    std::cout << "symbols:";
+    for (const auto& name : library.symbolNames()) std::cout << " " << name;
+    std::cout << "\n";
+    rules.printSummary();
+    for (const auto& p : report.problems) std::cerr << p.describe() << "\n";
+    if (!report.problems.empty()) {
+        std::cerr << report.problems.size() << " problem" << (report.problems.size() == 1 ? "" : "s") << " found\n";
+        return 1;
+    }
+    std::cout << "no problems found\n";
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+class DisplayObject;
+class TextField;
+struct Point;
+}  // namespace rt
+
+// Numbers, texts, random numbers and brightness, shared by the whole game. Sharing and opening
+// links belong to the sharing front end.
+class MyUtil {
+public:
+    // A uniform integer from nMin to nMax, both ends included.
+    static int xGetRandom(int nMin, int nMax);
+    // Leading and trailing spaces, line feeds and carriage returns go; tabs stay.
+    static std::string trim(std::string_view text);
+    // 1234567 -> "1,234,567"; every run of digits is grouped, also after a point.
+    static std::string numberFormat(double number);
+    static std::string numberFormat(std::string_view numberText);
+    // 7, 3 -> "007"; -7, 3 -> "-007"; 12345, 3 -> "345"; 3.5, 2 -> "03.5".
+    static std::string formatZero(double number, int digits);
+    // 123456789 -> "1億2345万6789".
+    static std::string numberFormatJP(double number);
+    // Digits to full-width digits.
+    static std::string Han2Zen(std::string_view text);
+    // Hours, minutes, seconds, two digits at least.
+    static std::array<std::string, 3> secToArray(long long seconds);
+    // The device's language is Japanese.
+    static bool checkJP();
+
+    // Splits the trimmed text at the separator. With start 0 the pieces are returned as they are;
+    // otherwise they are stored from the start index on, up to the first empty piece.
+    static std::vector<std::string> textToArray(std::string_view text, std::string_view separator, int start = 1);
+    // Lines (up to the first empty one), each trimmed and split as textToArray does.
+    static std::vector<std::vector<std::string>> textToArrayArray(std::string_view text, std::string_view separator,
+                                                                  int lineStart = 1, int pieceStart = 1);
+    static std::vector<std::string> textFieldToArray(const rt::TextField& field, std::string_view separator,
+                                                     int start = 1);
+    static std::vector<std::vector<std::string>> textFieldToArrayArray(const rt::TextField& field,
+                                                                       std::string_view separator,
+                                                                       int lineStart = 1, int pieceStart = 1);
+
+    // Lightness from -1 to 1 as a colour transform; the clip keeps its alpha.
+    static void meidoChange(rt::DisplayObject& clip, double lightness);
+    // The stage position of the object's own origin.
+    static rt::Point getGlobalPoint(const rt::DisplayObject& object);
+
+    static std::vector<std::string> split(std::string_view text, std::string_view separator);
+};

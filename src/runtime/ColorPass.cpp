@@ -1,0 +1,52 @@
+#include "runtime/ColorPass.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace rt {
+
+namespace {
+
+// Channel value 0..255 -> transformed 0..255, precomputed for the 256 inputs.
+struct ChannelTable {
+    std::uint8_t out[256];
+    ChannelTable(double multiplier, double offset) {
+        for (int v = 0; v < 256; ++v)
+            out[v] = static_cast<std::uint8_t>(std::clamp(v * multiplier + offset, 0.0, 255.0) + 0.5);
+    }
+};
+
+}  // namespace
+
+void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct) {
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    if (data == nullptr) return;
+    const int w = cairo_image_surface_get_width(image);
+    const int h = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const ChannelTable r(ct.redMultiplier, ct.redOffset), g(ct.greenMultiplier, ct.greenOffset),
+        b(ct.blueMultiplier, ct.blueOffset), a(ct.alphaMultiplier, ct.alphaOffset);
+    const bool transparentStaysTransparent = ct.alphaOffset <= 0;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t pa = p >> 24;
+            if (pa == 0 && transparentStaysTransparent) continue;
+            auto unpremul = [pa](std::uint32_t v) {
+                return pa == 0 ? 0u : std::min<std::uint32_t>(255, (v * 255 + pa / 2) / pa);
+            };
+            const std::uint32_t na = a.out[pa];
+            auto premul = [na](std::uint32_t v) { return (v * na + 127) / 255; };
+            const std::uint32_t nr = premul(r.out[unpremul((p >> 16) & 0xFF)]);
+            const std::uint32_t ng = premul(g.out[unpremul((p >> 8) & 0xFF)]);
+            const std::uint32_t nb = premul(b.out[unpremul(p & 0xFF)]);
+            row[x] = (na << 24) | (nr << 16) | (ng << 8) | nb;
+        }
+    }
+    cairo_surface_mark_dirty(image);
+}
+
+}  // namespace rt

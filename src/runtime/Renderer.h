@@ -1,0 +1,106 @@
+#pragma once
+// Draws display trees with Cairo.
+//
+// The stage is drawn "show all": scaled uniformly to fit the target surface and centred; the rest
+// (the margins of a taller or wider window) shows the stage colour and whatever lies beyond the
+// stage's edges, or a plain margin colour when one is given. Viewport holds that mapping and
+// converts window pixels back to stage points for pointer input.
+//
+// Drawing: alpha through groups, colour transforms on groups (a pixel pass), masks weighted by
+// their alpha, and cached pictures: a subtree whose picture did not change since the previous
+// frame is rasterised once into a surface and then only composited (moved, faded) until something
+// inside it changes (DisplayObject::renderVersion); neighbouring children that hold still beside a
+// moving one are kept together as one picture. Objects with cacheAsBitmap are cached from their
+// first frame. Objects entirely outside the target are skipped. renderStage onto the surface it
+// drew last time repaints only the areas whose picture changed.
+// One Renderer should draw one target (its caches are kept per object and assume one device
+// scale at a time); BitmapData::draw uses its own, uncached, drawing.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/Geometry.h"
+
+namespace rt {
+
+class DisplayObject;
+class Stage;
+class BitmapData;
+
+struct Viewport {
+    double scale = 1;
+    double offsetX = 0, offsetY = 0;  // pixel position of the stage's top-left corner
+
+    // Fits a stageW x stageH stage into pixelW x pixelH, centred.
+    static Viewport showAll(int pixelW, int pixelH, double stageW = 640, double stageH = 1120);
+    // Window pixel -> stage point.
+    Point toStage(double px, double py) const;
+    // Stage point -> window pixel.
+    Point toPixels(Point stagePoint) const;
+    // The stage-to-pixel matrix.
+    Matrix matrix() const { return {scale, 0, 0, scale, offsetX, offsetY}; }
+
+    friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+struct RenderStats {
+    int objectsDrawn = 0;   // objects whose content was drawn afresh
+    int cachesBuilt = 0;    // cached pictures (re)rasterised
+    int cachesReused = 0;   // cached pictures composited as they were
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the whole stage into `target` (an image surface of any size) through `viewport`. As
+    // with the classic show-all, the whole surface gets the stage colour (or `marginRgb` outside
+    // the stage area when given) and content beyond the stage's edges shows in the margins.
+    // Drawing the same stage onto the same target with the same viewport again repaints only
+    // what changed since (lastDamage() lists it), so the target's pixels must be left as they
+    // were between calls; after touching them, call invalidate().
+    void renderStage(const Stage& stage, cairo_surface_t* target, const Viewport& viewport,
+                     std::optional<std::uint32_t> marginRgb = std::nullopt);
+    // Same, with the show-all viewport of the target's size.
+    void renderStage(const Stage& stage, cairo_surface_t* target);
+    // Draws `root` and its descendants through `toDevice` onto `cr` (over what is there). The
+    // root's own transform, colour transform, visibility and mask are ignored (it is drawn as it
+    // is in its own space), as BitmapData::draw does.
+    void render(const DisplayObject& root, cairo_t* cr, const Matrix& toDevice);
+    // Into a picture.
+    void render(const DisplayObject& root, BitmapData& target, const Matrix& toDevice);
+
+    // The next renderStage repaints the whole target.
+    void invalidate();
+    // Pixel rectangles of the target that the last renderStage repainted (a window needs to
+    // show only these).
+    const std::vector<Rectangle>& lastDamage() const { return damage_; }
+
+    // Turns the cached pictures (and repainting only what changed) on (default) or off.
+    void setCaching(bool on) { caching_ = on; }
+    bool caching() const { return caching_; }
+    // Counts of the last render call.
+    const RenderStats& lastStats() const { return stats_; }
+
+private:
+    friend class RenderPass;
+    bool caching_ = true;
+    RenderStats stats_;
+    // What the last renderStage drew on, to know whether only the changes need repainting.
+    const Stage* lastStage_ = nullptr;
+    Viewport lastViewport_;
+    std::optional<std::uint32_t> lastMargin_;
+    const cairo_surface_t* lastTarget_ = nullptr;
+    std::vector<Rectangle> damage_;
+    // Areas drawn last time from pictures shifted by a fraction of a pixel: repainted crisp next
+    // time if their object has stopped.
+    std::vector<Rectangle> blurred_;
+};
+
+}  // namespace rt

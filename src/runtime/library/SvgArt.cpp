@@ -1,0 +1,127 @@
+#include "runtime/library/SvgArt.h"
+
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt::library {
+
+namespace {
+
+std::string takeMessage(GError* error) {
+    std::string message = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return message;
+}
+
+// Rasters are kept for a few scales only: the window's, a preview's, the one hit tests use.
+constexpr size_t kMaxRasters = 6;
+
+}  // namespace
+
+std::shared_ptr<SvgDocument> SvgDocument::open(const std::filesystem::path& file, std::string& error) {
+    GError* gerror = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
+    if (!handle) {
+        error = takeMessage(gerror);
+        return nullptr;
+    }
+    return std::shared_ptr<SvgDocument>(new SvgDocument(handle));
+}
+
+SvgDocument::~SvgDocument() { g_object_unref(handle_); }
+
+bool SvgDocument::hasElement(const std::string& id) const { return rsvg_handle_has_sub(handle_, ("#" + id).c_str()); }
+
+std::shared_ptr<SvgPicture> SvgPicture::make(std::shared_ptr<SvgDocument> doc, const std::string& id, std::string& error) {
+    double w = 0, h = 0;
+    if (id.empty()) {
+        if (!rsvg_handle_get_intrinsic_size_in_pixels(doc->handle(), &w, &h)) {
+            RsvgRectangle ink, logical;
+            GError* gerror = nullptr;
+            if (!rsvg_handle_get_geometry_for_layer(doc->handle(), nullptr, nullptr, &ink, &logical, &gerror)) {
+                error = takeMessage(gerror);
+                return nullptr;
+            }
+            w = logical.x + logical.width;
+            h = logical.y + logical.height;
+        }
+    } else {
+        if (!doc->hasElement(id)) {
+            error = "has no element with id \"" + id + "\"";
+            return nullptr;
+        }
+        RsvgRectangle ink, logical;
+        GError* gerror = nullptr;
+        if (!rsvg_handle_get_geometry_for_element(doc->handle(), ("#" + id).c_str(), &ink, &logical, &gerror)) {
+            error = takeMessage(gerror);
+            return nullptr;
+        }
+        w = ink.width;
+        h = ink.height;
+    }
+    if (!(w > 0 && h > 0)) {
+        error = id.empty() ? "has no size (give the svg element a width and height or a viewBox)" : "element \"" + id + "\" draws nothing";
+        return nullptr;
+    }
+    return std::shared_ptr<SvgPicture>(new SvgPicture(std::move(doc), id.empty() ? "" : "#" + id, w, h));
+}
+
+cairo_surface_t* SvgPicture::rasterAt(double scale) const {
+    // Scales come in quarter steps of a doubling, rounded up: a tween of the scale reuses a few
+    // rasters (drawn a little larger and filtered down) instead of rendering every frame.
+    int key = static_cast<int>(std::ceil(std::log2(std::max(scale, 1.0 / 64)) * 4 - 1e-9));
+    auto it = rasters_.find(key);
+    if (it != rasters_.end()) return it->second.get();
+    if (rasters_.size() >= kMaxRasters) rasters_.erase(rasters_.begin());
+    double s = std::exp2(key / 4.0);
+    int pw = std::max(1, static_cast<int>(std::ceil(width_ * s)));
+    int ph = std::max(1, static_cast<int>(std::ceil(height_ * s)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, width_ * s, height_ * s};
+    GError* gerror = nullptr;
+    bool ok = id_.empty() ? rsvg_handle_render_document(doc_->handle(), cr, &viewport, &gerror)
+                          : rsvg_handle_render_element(doc_->handle(), cr, id_.c_str(), &viewport, &gerror);
+    if (!ok && gerror) g_error_free(gerror);  // an unrenderable picture stays transparent
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return rasters_.emplace(key, surface).first->second.get();
+}
+
+SvgArt::SvgArt(std::shared_ptr<SvgPicture> picture, double width, double height)
+    : picture_(std::move(picture)), width_(width), height_(height) {}
+
+void SvgArt::drawContent(cairo_t* cr) const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double deviceScale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    double unitsPerPoint = std::max(width_ / picture_->width(), height_ / picture_->height());
+    double scale = std::max(1e-3, deviceScale * unitsPerPoint);
+    cairo_surface_t* raster = picture_->rasterAt(scale);
+    double sx = width_ / cairo_image_surface_get_width(raster);
+    double sy = height_ / cairo_image_surface_get_height(raster);
+    cairo_save(cr);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, raster, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+std::optional<Rectangle> SvgArt::contentBounds() const { return Rectangle{0, 0, width_, height_}; }
+
+bool SvgArt::hitTestContent(Point local) const {
+    if (!Rectangle{0, 0, width_, height_}.contains(local.x, local.y)) return false;
+    cairo_surface_t* raster = picture_->rasterAt(1);
+    int px = static_cast<int>(local.x / width_ * cairo_image_surface_get_width(raster));
+    int py = static_cast<int>(local.y / height_ * cairo_image_surface_get_height(raster));
+    px = std::clamp(px, 0, cairo_image_surface_get_width(raster) - 1);
+    py = std::clamp(py, 0, cairo_image_surface_get_height(raster) - 1);
+    const unsigned char* row = cairo_image_surface_get_data(raster) + py * cairo_image_surface_get_stride(raster);
+    std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[px];
+    return (pixel >> 24) > 0;
+}
+
+}  // namespace rt::library

@@ -1,0 +1,75 @@
+#pragma once
+// SVG art drawn by librsvg: a whole picture or one element of it (by id). The rasterised picture
+// is kept per pixel scale and shared by every instance of the same art, so placing an icon many
+// times costs one rendering.
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/DisplayObject.h"
+
+typedef struct _RsvgHandle RsvgHandle;
+
+namespace rt::library {
+
+class SvgDocument {
+public:
+    // nullptr (and `error` set) when the file cannot be read as SVG.
+    static std::shared_ptr<SvgDocument> open(const std::filesystem::path& file, std::string& error);
+    ~SvgDocument();
+    SvgDocument(const SvgDocument&) = delete;
+    SvgDocument& operator=(const SvgDocument&) = delete;
+
+    RsvgHandle* handle() const { return handle_; }
+    bool hasElement(const std::string& id) const;
+
+private:
+    explicit SvgDocument(RsvgHandle* handle) : handle_(handle) {}
+    RsvgHandle* handle_;
+};
+
+// One element (or the whole document), with its natural size in the document's units.
+class SvgPicture {
+public:
+    // nullptr (and `error` set) for an unknown id or a picture without a size.
+    static std::shared_ptr<SvgPicture> make(std::shared_ptr<SvgDocument> doc, const std::string& id, std::string& error);
+
+    double width() const { return width_; }
+    double height() const { return height_; }
+    // The picture drawn at (at least) `scale` device pixels per unit; kept for the next call.
+    cairo_surface_t* rasterAt(double scale) const;
+
+private:
+    SvgPicture(std::shared_ptr<SvgDocument> doc, std::string id, double w, double h)
+        : doc_(std::move(doc)), id_(std::move(id)), width_(w), height_(h) {}
+    struct SurfaceDeleter {
+        void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    };
+
+    std::shared_ptr<SvgDocument> doc_;
+    std::string id_;  // "#id", or empty for the document
+    double width_, height_;
+    mutable std::map<int, std::unique_ptr<cairo_surface_t, SurfaceDeleter>> rasters_;  // by quantised scale
+};
+
+// The leaf that shows a picture in a width x height box at (0, 0). Presses hit where it has ink.
+class SvgArt : public DisplayObject {
+public:
+    SvgArt(std::shared_ptr<SvgPicture> picture, double width, double height);
+
+protected:
+    void drawContent(cairo_t* cr) const override;
+    std::optional<Rectangle> contentBounds() const override;
+    bool hitTestContent(Point local) const override;
+    int contentCost() const override { return 50; }
+
+private:
+    std::shared_ptr<SvgPicture> picture_;
+    double width_, height_;
+};
+
+}  // namespace rt::library

@@ -1,0 +1,96 @@
+#include "ContentTestSupport.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "system/StoreCodec.h"
+#include "system/StoreJson.h"
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    const char* base = std::getenv("KABEMI_TEST_TMP");
+    fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
+    fs::create_directories(root);
+    std::string pattern = (root / "content-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+DeviceFolders::DeviceFolders() {
+    fs::create_directories(privateDir());
+    fs::create_directories(installedDir());
+    fs::copy_file(fs::path(KABEMI_INSTALLED_DIR) / "kabemiDB_Master.db", masterDB());
+}
+
+DatabaseSite DeviceFolders::site() const {
+    DatabaseSite site;
+    site.privateDir = privateDir();
+    site.installedDir = installedDir();
+    site.homeDir = dir_ / "home";
+    site.windowsDesktop = windowsDesktop;
+    std::uint64_t space = freeSpace;
+    site.freeSpace = [space](const fs::path&) { return space; };
+    return site;
+}
+
+int totalChanges() {
+    OneSQL* engine = MySqlLite::engine();
+    return engine && engine->writeConnection() ? sqlite3_total_changes(engine->writeConnection()) : -1;
+}
+
+void touch(const fs::path& file, int secondsFromNow) {
+    struct timeval now {};
+    gettimeofday(&now, nullptr);
+    struct timeval times[2] = {now, now};
+    times[0].tv_sec += secondsFromNow;
+    times[1].tv_sec += secondsFromNow;
+    utimes(file.c_str(), times);
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> rowsOf(const fs::path& database, const std::string& table) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        std::string sql = "SELECT key, type, value FROM " + table;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                auto text = [statement](int c) {
+                    const unsigned char* t = sqlite3_column_text(statement, c);
+                    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+                };
+                rows[text(0)] = text(1) + ":" + text(2);
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+void PrintTo(const StoreValue& value, std::ostream* os) {
+    *os << (value.isMissing() ? "missing" : StoreCodec::typeCode(value)) << " " << StoreJson::value(value).dump();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "system/DatabaseSite.h"
+#include "system/MySqlLite.h"
+
+// A fresh folder under $KABEMI_TEST_TMP (or the system's temporary folder), removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Private and installed folders of one device, with a master database in place and a free
+// space that the test sets.
+class DeviceFolders {
+public:
+    DeviceFolders();
+    DatabaseSite site() const;
+    MySqlLite* open(const std::string& name = "kabemi") const { return MySqlLite::getLocal(site(), name); }
+    // Closes every store, as a restart of the application does.
+    static void restart() { MySqlLite::releaseAll(); }
+
+    std::filesystem::path userDB() const { return privateDir() / "kabemiDB.db"; }
+    std::filesystem::path backupDB() const { return privateDir() / "kabemiDB_BACKUP.db"; }
+    std::filesystem::path masterDB() const { return installedDir() / "kabemiDB_Master.db"; }
+    std::filesystem::path privateDir() const { return dir_ / "private"; }
+    std::filesystem::path installedDir() const { return dir_ / "installed"; }
+
+    std::uint64_t freeSpace = 100000000000ULL;
+    bool windowsDesktop = false;
+
+private:
+    TempDir dir_;
+};
+
+// Rows changed on the store's write connection so far.
+int totalChanges();
+// Sets a file's modification time to now plus the given seconds.
+void touch(const std::filesystem::path& file, int secondsFromNow);
+void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+std::string readBytes(const std::filesystem::path& file);
+// The rows of a store's table read with a connection of its own: key -> "type:value".
+std::map<std::string, std::string> rowsOf(const std::filesystem::path& database, const std::string& table = "etc_data_kabemi");
+
+// Readable values in test failures: the type code and the value as JSON.
+void PrintTo(const StoreValue& value, std::ostream* os);

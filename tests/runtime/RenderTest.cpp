@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+
+#include "Helpers.h"
+
+namespace rt {
+namespace {
+
+using testing::alphaOf;
+using testing::blueOf;
+using testing::filledRect;
+using testing::greenOf;
+using testing::redOf;
+
+// Renders `root` into a transparent picture of w x h.
+std::shared_ptr<BitmapData> snapshot(const DisplayObject& root, int w, int h, Renderer& renderer) {
+    auto out = std::make_shared<BitmapData>(w, h, true, 0);
+    renderer.render(root, *out, Matrix{});
+    return out;
+}
+
+// The largest difference of any channel of any pixel (cached pictures composite with a rounding
+// of their own, so equal drawings can differ by a unit or two).
+int maxChannelDiff(const BitmapData& a, const BitmapData& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            for (int shift : {0, 8, 16, 24})
+                worst = std::max(worst, std::abs(testing::channel(a.getPixel32(x, y), shift) -
+                                                 testing::channel(b.getPixel32(x, y), shift)));
+    return worst;
+}
+
+std::shared_ptr<BitmapData> snapshot(const DisplayObject& root, int w, int h) {
+    Renderer renderer;
+    return snapshot(root, w, h, renderer);
+}
+
+TEST(Brightness, DarkensTo70PercentAndRestoresKeepingAlpha) {
+    auto root = std::make_shared<Sprite>();
+    auto box = root->addChild(filledRect(0, 0, 10, 10, 0xC86432));  // 200, 100, 50
+    box->setAlpha(0.5);
+    applyBrightness(*box, -0.3);
+    EXPECT_DOUBLE_EQ(box->alpha(), 0.5);
+    EXPECT_NEAR(box->colorTransform().redMultiplier, 0.7, 1e-12);
+    auto dark = snapshot(*root, 10, 10)->getPixel32(5, 5);
+    EXPECT_NEAR(redOf(dark), 140, 2);
+    EXPECT_NEAR(greenOf(dark), 70, 2);
+    EXPECT_NEAR(blueOf(dark), 35, 2);
+    EXPECT_NEAR(alphaOf(dark), 128, 1);
+    applyBrightness(*box, 0);
+    EXPECT_TRUE(box->colorTransform().isAlphaOnly());
+    auto back = snapshot(*root, 10, 10)->getPixel32(5, 5);
+    EXPECT_NEAR(redOf(back), 200, 2);
+    EXPECT_NEAR(greenOf(back), 100, 2);
+    EXPECT_NEAR(blueOf(back), 50, 2);
+    EXPECT_NEAR(alphaOf(back), 128, 1);
+}
+
+TEST(Brightness, PositiveLightnessMovesTowardsWhite) {
+    const ColorTransform ct = ColorTransform::brightness(0.5);
+    EXPECT_DOUBLE_EQ(ct.redMultiplier, 0.5);
+    EXPECT_DOUBLE_EQ(ct.blueOffset, 127.5);
+    EXPECT_DOUBLE_EQ(ct.alphaMultiplier, 1);
+}
+
+TEST(Groups, AlphaFadesAContainerAsOnePicture) {
+    auto root = std::make_shared<Sprite>();
+    auto group = root->addChild(std::make_shared<Sprite>());
+    group->addChild(filledRect(0, 0, 20, 10, 0x0000FF));
+    group->addChild(filledRect(10, 0, 20, 10, 0x0000FF));
+    group->setAlpha(0.5);
+    auto pic = snapshot(*root, 30, 10);
+    EXPECT_NEAR(alphaOf(pic->getPixel32(15, 5)), 128, 1) << "the overlap is not darker";
+    EXPECT_EQ(pic->getPixel32(5, 5), pic->getPixel32(15, 5));
+}
+
+TEST(Masks, AGradientMaskFadesWhatItMasks) {
+    auto root = std::make_shared<Sprite>();
+    auto content = root->addChild(filledRect(0, 0, 100, 10, 0xFF0000));
+    auto fade = root->addChild(std::make_shared<Shape>());
+    fade->graphics().beginGradientFill(Gradient::linear(
+        {{0xFFFFFF, 1, 0}, {0xFFFFFF, 0, 1}}, {0, 0}, {100, 0}));
+    fade->graphics().drawRect(0, 0, 100, 10);
+    content->setMask(fade);
+    auto pic = snapshot(*root, 100, 10);
+    EXPECT_GT(alphaOf(pic->getPixel32(2, 5)), 240);
+    EXPECT_NEAR(alphaOf(pic->getPixel32(50, 5)), 128, 8) << "half way, half faded";
+    EXPECT_LT(alphaOf(pic->getPixel32(97, 5)), 15);
+    EXPECT_NEAR(redOf(pic->getPixel32(50, 5)), 255, 3) << "faded, not darkened";
+    EXPECT_GT(fade->getBounds(root.get()).width, 0);
+}
+
+TEST(Masks, TheMaskItselfIsNotDrawn) {
+    auto root = std::make_shared<Sprite>();
+    auto content = root->addChild(filledRect(0, 0, 10, 10, 0xFF0000));
+    auto window = root->addChild(filledRect(0, 0, 5, 20, 0x00FF00));
+    content->setMask(window);
+    auto pic = snapshot(*root, 10, 20);
+    EXPECT_EQ(pic->getPixel32(2, 5), 0xFFFF0000u);
+    EXPECT_EQ(alphaOf(pic->getPixel32(7, 5)), 0) << "cut by the mask";
+    EXPECT_EQ(alphaOf(pic->getPixel32(2, 15)), 0) << "the mask's own drawing does not show";
+}
+
+TEST(BitmapDraw, AnOffsetMatrixCapturesTheRightRegion) {
+    auto scene = std::make_shared<Sprite>();
+    scene->addChild(filledRect(0, 0, 300, 300, 0x0000FF));
+    auto target = scene->addChild(filledRect(0, 0, 50, 50, 0xFF0000));
+    target->setX(100);
+    target->setY(120);
+    scene->setX(999);  // the source's own transform is ignored
+    BitmapData shot(60, 60, true, 0);
+    shot.draw(*scene, Matrix::translation(-100, -120));
+    EXPECT_EQ(shot.getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(shot.getPixel32(49, 49), 0xFFFF0000u);
+    EXPECT_EQ(shot.getPixel32(55, 55), 0xFF0000FFu);
+    BitmapData opaque(10, 10, false, 0x123456);
+    EXPECT_EQ(opaque.getPixel32(3, 3), 0xFF123456u);
+}
+
+TEST(BitmapDraw, PngRoundTrip) {
+    BitmapData pic(4, 3, true, 0);
+    pic.setPixel32(1, 2, 0x80FF0000);
+    const auto bytes = pic.encodePng();
+    ASSERT_GT(bytes.size(), 8u);
+    auto back = BitmapData::fromPngBytes(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width(), 4);
+    EXPECT_EQ(alphaOf(back->getPixel32(1, 2)), 0x80);
+    EXPECT_NEAR(redOf(back->getPixel32(1, 2)), 255, 2);
+    EXPECT_EQ(BitmapData::fromPngBytes({1, 2, 3}), nullptr);
+
+    const char* tmp = std::getenv("KABEMI_TEST_TMP");
+    const auto dir = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+                     ("runtime-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(pic.writePng(dir / "p.png"));
+    auto fromFile = BitmapData::fromPngFile(dir / "p.png");
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->getPixel32(1, 2), back->getPixel32(1, 2));
+    EXPECT_FALSE(pic.writePng(dir / "missing" / "p.png"));
+    std::filesystem::remove_all(dir);
+}
+
+class StageRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage->addChild(filledRect(0, 0, 640, 1120, 0x0000FF));
+        auto dot = stage->addChild(filledRect(0, 0, 10, 10, 0xFF0000));
+        dot->setX(320);
+        dot->setY(560);
+    }
+    std::shared_ptr<BitmapData> renderAt(int w, int h) {
+        auto out = std::make_shared<BitmapData>(w, h, false, 0);
+        renderer.renderStage(*stage, out->surface());
+        out->markChanged();
+        return out;
+    }
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    Renderer renderer;
+};
+
+TEST_F(StageRender, ShowAllAtScale) {
+    const Viewport v = Viewport::showAll(1080, 1890);
+    EXPECT_DOUBLE_EQ(v.scale, 1.6875);
+    EXPECT_DOUBLE_EQ(v.offsetY, 0);
+    auto pic = renderAt(1080, 1890);
+    EXPECT_EQ(pic->width(), 1080);
+    EXPECT_EQ(pic->height(), 1890);
+    EXPECT_EQ(pic->getPixel32(int(325 * 1.6875), int(565 * 1.6875)), 0xFFFF0000u);
+    EXPECT_EQ(pic->getPixel32(int(335 * 1.6875), int(565 * 1.6875)), 0xFF0000FFu);
+    EXPECT_EQ(pic->getPixel32(1079, 1889), 0xFF0000FFu);
+}
+
+TEST_F(StageRender, ATallerWindowSplitsTheMarginAndMapsThePointerBack) {
+    const Viewport v = Viewport::showAll(1080, 2400);
+    EXPECT_DOUBLE_EQ(v.offsetY, 255);
+    const Point p = v.toStage(540, 255 + 560 * 1.6875);
+    EXPECT_NEAR(p.x, 320, 1e-9);
+    EXPECT_NEAR(p.y, 560, 1e-9);
+    stage->setColor(0x00FF00);
+    auto pic = renderAt(1080, 2400);
+    EXPECT_EQ(pic->getPixel32(10, 10), 0xFF00FF00u) << "margins show the stage colour";
+    EXPECT_EQ(pic->getPixel32(10, 300), 0xFF0000FFu);
+}
+
+// Caching must never change what is drawn, and must keep up with changes deep inside.
+TEST(Caching, CachedFramesMatchFreshDrawingAndFollowChanges) {
+    auto build = [] {
+        auto root = std::make_shared<Sprite>();
+        auto panel = root->addChild(std::make_shared<Sprite>());
+        for (int i = 0; i < 8; ++i) {
+            auto s = panel->addChild(std::make_shared<Shape>());
+            s->graphics().beginFill(0x112233 * (i + 1));
+            s->graphics().drawRoundRect(i * 12, i * 7, 40, 30, 8);
+            s->graphics().lineStyle(2, 0xFFFFFF);
+            s->graphics().drawCircle(i * 12 + 20, i * 7 + 15, 9);
+        }
+        panel->setAlpha(0.8);
+        return root;
+    };
+    auto scene = build();
+    Renderer cached;
+    auto first = snapshot(*scene, 140, 100, cached);
+    snapshot(*scene, 140, 100, cached);
+    auto third = snapshot(*scene, 140, 100, cached);
+    EXPECT_GT(cached.lastStats().cachesReused, 0);
+    EXPECT_EQ(cached.lastStats().objectsDrawn, 0) << "a still frame is composited, not drawn";
+    EXPECT_EQ(third->encodePng(), first->encodePng());
+
+    auto panel = as<Sprite>(scene->getChildAt(0));
+    auto deep = panel->getChildAt(3);
+    applyBrightness(*deep, -0.5);
+    deep->setY(deep->y() + 3);
+    auto changed = snapshot(*scene, 140, 100, cached);
+    Renderer fresh;
+    fresh.setCaching(false);
+    EXPECT_LE(maxChannelDiff(*changed, *snapshot(*scene, 140, 100, fresh)), 2);
+    EXPECT_GT(maxChannelDiff(*changed, *first), 50);
+    snapshot(*scene, 140, 100, cached);
+    EXPECT_LE(maxChannelDiff(*snapshot(*scene, 140, 100, cached), *snapshot(*scene, 140, 100, fresh)), 2);
+}
+
+TEST(Caching, MovingACachedSubtreeKeepsItsPicture) {
+    auto root = std::make_shared<Sprite>();
+    auto art = root->addChild(std::make_shared<Sprite>());
+    for (int i = 0; i < 5; ++i) art->addChild(filledRect(i * 10, 0, 8, 8, 0x00FF00));
+    Renderer r;
+    snapshot(*root, 200, 20, r);
+    snapshot(*root, 200, 20, r);
+    art->setX(art->x() + 20);
+    snapshot(*root, 200, 20, r);  // the whole picture changed: now the still part is cached
+    art->setX(art->x() + 20);
+    auto moved = snapshot(*root, 200, 20, r);
+    EXPECT_EQ(r.lastStats().cachesBuilt, 0) << "moving by whole pixels reuses the picture";
+    EXPECT_EQ(moved->getPixel32(44, 4), 0xFF00FF00u);
+    EXPECT_EQ(alphaOf(moved->getPixel32(4, 4)), 0);
+}
+
+// Still children beside a moving one are kept as one picture; any change to one of them, down to
+// its alpha or visibility, must show at once.
+class RunCaching : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root->addChild(filledRect(0, 0, 120, 40, 0x202020));
+        for (int i = 0; i < 4; ++i) still.push_back(root->addChild(filledRect(i * 30, 5, 20, 20, 0x30A0F0)));
+        mover = root->addChild(filledRect(0, 28, 10, 10, 0xFFFF00));
+        window = root->addChild(filledRect(0, 0, 60, 40, 0));
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            mover->setX(mover->x() + 1);
+            last = snapshot(*root, 120, 40, cached);
+        }
+    }
+    void expectFresh(const char* what) {
+        Renderer fresh;
+        fresh.setCaching(false);
+        EXPECT_LE(maxChannelDiff(*last, *snapshot(*root, 120, 40, fresh)), 2) << what;
+    }
+    std::shared_ptr<Sprite> root = std::make_shared<Sprite>();
+    std::vector<std::shared_ptr<Shape>> still;
+    std::shared_ptr<Shape> mover, window;
+    Renderer cached;
+    std::shared_ptr<BitmapData> last;
+};
+
+TEST_F(RunCaching, StillChildrenAreCompositedAsOnePicture) {
+    window->setVisible(false);
+    frames(4);
+    EXPECT_EQ(cached.lastStats().cachesBuilt, 0);
+    EXPECT_EQ(cached.lastStats().objectsDrawn, 1) << "only the root itself is drawn afresh";
+    expectFresh("moving beside a cached run");
+}
+
+TEST_F(RunCaching, ChangesInsideARunShowAtOnce) {
+    window->setVisible(false);
+    frames(3);
+    still[1]->setAlpha(0.3);
+    frames(1);
+    expectFresh("alpha of a run member");
+    still[2]->setVisible(false);
+    frames(1);
+    expectFresh("visibility of a run member");
+    still[3]->graphics().clear();
+    frames(2);
+    expectFresh("drawing of a run member");
+}
+
+TEST_F(RunCaching, AMaskMovingOnItsOwnIsFollowed) {
+    auto group = root->addChild(std::make_shared<Sprite>());
+    for (int i = 0; i < 4; ++i) group->addChild(filledRect(i * 30, 0, 25, 40, 0xF03030));
+    group->setMask(window);
+    frames(3);
+    window->setX(window->x() + 30);
+    frames(1);
+    expectFresh("the mask moved");
+    EXPECT_EQ(testing::redOf(last->getPixel32(10, 2)), 0x20) << "left of the moved mask: background";
+}
+}  // namespace
+}  // namespace rt
