@@ -28,9 +28,11 @@ TAU = 2.0 * math.pi
 # Loudness of every music track as heard, that is file level times the volume
 # the game registers it with; the catalogue's volumes differ a lot (0.3 to
 # 1.8), so each file carries the inverse.
-MUSIC_HEARD_RMS = 0.075
+MUSIC_HEARD_RMS = 0.07
 MUSIC_VOLUME = {"MainBGM": 1.2, "BGM1": 0.3, "BGM2": 1.2, "BGM3": 1.8, "BGM4": 0.3}
 PEAK_CEILING = 0.93
+# Vorbis rings a little around steep waveforms; the decoded files stay below this.
+DECODED_PEAK_LIMIT = 0.95
 
 
 # ---------------------------------------------------------------- basics
@@ -251,8 +253,12 @@ def inst_marimba(freq, dur, vel):
             for x, y, z, p, q, r in zip(a, b, c, e1, e2, e3)]
 
 
-def inst_pluck(freq, dur, vel, rng=random.Random(7)):
+PLUCK_NOISE = random.Random(7)
+
+
+def inst_pluck(freq, dur, vel):
     """Karplus-Strong string, a soft pizzicato."""
+    rng = PLUCK_NOISE
     n = int((min(dur, 0.8) + 0.6) * SR)
     period = max(2, int(SR / freq))
     line = one_pole_lowpass([rng.uniform(-1, 1) for _ in range(period)], 3000.0)
@@ -797,12 +803,26 @@ def scale_to_peak(samples, peak):
     return [v * peak / top for v in samples]
 
 
-def encode(wav_path, name):
+def decoded_peak(ogg_path):
+    stat = subprocess.run(["sox", "-V1", ogg_path, "-n", "stat"], check=True, capture_output=True, text=True).stderr
+    values = [float(line.split(":")[1]) for line in stat.splitlines()
+              if line.startswith(("Maximum amplitude", "Minimum amplitude"))]
+    return max(abs(v) for v in values)
+
+
+def encode(samples, name, tmp):
+    """Writes the OGG; lowers the level when the codec's ringing would reach full scale."""
     out = os.path.join(HERE, name + ".ogg")
+    wav_path = os.path.join(tmp, name + "_final.wav")
     # a fixed stream serial keeps the files the same from one run to the next
     serial = str(zlib.crc32(name.encode()) & 0x7FFFFFFF)
-    subprocess.run(["oggenc", "-Q", "-q", "3", "-s", serial, "-o", out, wav_path], check=True)
-    return out
+    for _ in range(8):
+        write_wav(wav_path, samples)
+        subprocess.run(["oggenc", "-Q", "-q", "3", "-s", serial, "-o", out, wav_path], check=True)
+        if decoded_peak(out) < DECODED_PEAK_LIMIT:
+            break
+        samples = [v * 0.95 for v in samples]
+    return samples
 
 
 def soft_limit(samples, ceiling):
@@ -824,6 +844,8 @@ def rms(samples):
 
 
 def build_song(name):
+    # the same strings for a song whichever worker builds it, and whatever it built before
+    PLUCK_NOISE.seed(zlib.crc32(name.encode()))
     song = SONGS[name]()
     mix = Buffer(song.n, circular=True)
     for bus, gain in song.mix_plan.items():
@@ -846,8 +868,7 @@ def build_song(name):
         final = [v * target / level for v in final]
         if max(abs(v) for v in final) > PEAK_CEILING:
             final = soft_limit(final, PEAK_CEILING)
-        write_wav(wet_path, final)
-        encode(wet_path, name)
+        final = encode(final, name, tmp)
     return name, len(final) / SR, rms(final), max(abs(v) for v in final)
 
 
@@ -863,8 +884,7 @@ def build_effect(name):
             subprocess.run(["sox", "-D", path, roomy, "pad", "0", "0.3",
                             "reverb", "30", "50", "40", "100", "0", "-3"], check=True)
             samples = tail_fade(scale_to_peak(read_wav(roomy), peak), 0.05)
-            write_wav(path, samples)
-        encode(path, name)
+        samples = encode(samples, name, tmp)
     return name, len(samples) / SR, rms(samples), max(abs(v) for v in samples)
 
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,18 +12,6 @@
 #include "platform/SilentAudio.h"
 #include "system/MySoundManager.h"
 
-// A fresh folder under $KABEMI_TEST_TMP (or the system's temporary folder), removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The game's sound folder as installed.
 std::filesystem::path installedSoundFolder();

@@ -45,6 +45,11 @@ void MySound::dropChannel() {
     soundChannel.reset();
 }
 
+void MySound::stopChannel() {
+    if (soundChannel) soundChannel->stop();
+    dropChannel();
+}
+
 double MySound::startVolume(double fadeInMs) {
     if (!rePlayFlg) nowPos = 0;
     if (offFlg) return 0;
@@ -65,11 +70,7 @@ double MySound::startVolume(double fadeInMs) {
 
 void MySound::_play(double fadeInMs) {
     if (!createSound()) return;
-    if (soundChannel) {
-        soundChannel->onEnd({});
-        soundChannel->stop();
-        soundChannel.reset();
-    }
+    stopChannel();
     double vol = startVolume(fadeInMs);
     double from = (rePlayFlg && chudan_position >= 0) ? chudan_position : startTime;
     // Repetition is ours: the platform plays one pass at a time.
@@ -113,12 +114,8 @@ void MySound::_stop() {
     fadeFlg = FADE_NONE;
     fadeCnt = 0;
     sound.reset();
-    if (soundChannel) {
-        chudan_position = static_cast<int>(soundChannel->positionMs());
-        soundChannel->onEnd({});
-        soundChannel->stop();
-        soundChannel.reset();
-    }
+    if (soundChannel) chudan_position = static_cast<int>(soundChannel->positionMs());
+    stopChannel();
 }
 
 void MySound::_chudan() {

@@ -103,7 +103,9 @@ private:
     void clearEnvelope();
     double startVolume(double fadeInMs);
     void onPassEnd();
+    // Forgets the channel (its end is no longer reported to us); stopChannel silences it first.
     void dropChannel();
+    void stopChannel();
     void applyVolume(double vol);
 
     platform::Audio& audio_;
