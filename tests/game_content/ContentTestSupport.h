@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -11,19 +13,6 @@
 #include "system/DatabaseSite.h"
 #include "system/MySqlLite.h"
 
-// A fresh folder under $KABEMI_TEST_TMP (or the system's temporary folder), removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Private and installed folders of one device, with a master database in place and a free
 // space that the test sets.

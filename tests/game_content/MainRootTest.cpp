@@ -3,6 +3,7 @@
 #include "ContentTestSupport.h"
 #include "Main.h"
 #include "SaveDataManager.h"
+#include "common/MyUtil.h"
 #include "lib/Pro.h"
 #include "platform/HeadlessPlatform.h"
 #include "runtime/Sprite.h"
@@ -13,12 +14,6 @@ namespace fs = std::filesystem;
 
 class MainRoot : public ::testing::Test {
 protected:
-    platform::HeadlessPlatform platformFor(const std::string& profile) {
-        platform::HeadlessOptions options;
-        options.device = profile;
-        options.dataDir = dir / "data";
-        return platform::HeadlessPlatform(options);
-    }
     TempDir dir;
 };
 
@@ -73,6 +68,7 @@ TEST_F(MainRoot, TheStoreLivesInPrivateStorageAndTheServicesWork) {
         Main root(device.services());
         ASSERT_NE(root.so, nullptr);
         EXPECT_FALSE(MySqlLite::engine()->inError()) << MySqlLite::engine()->errorMessage();
+        EXPECT_EQ(MySqlLite::engine()->errorView(), nullptr);  // made only for a message
         EXPECT_EQ(fs::path(root.so->getUserDB_PATH()), dir / "data" / "kabemiDB.db");
         EXPECT_EQ(fs::path(root.so->getMsterDB_PATH()), fs::path(KABEMI_INSTALLED_DIR) / "kabemiDB_Master.db");
         root.saveData->initData();
@@ -102,6 +98,18 @@ TEST_F(MainRoot, PlatformTestsFollowTheDeviceFacts) {
         EXPECT_EQ(root.isIOS(), c.ios);
         EXPECT_EQ(root.isAndroid(), c.android);
         EXPECT_EQ(root.isWindows(), c.windows);
+    }
+}
+
+TEST_F(MainRoot, JapaneseIsTheLanguageCodeJaExactly) {
+    EXPECT_FALSE(MyUtil::checkJP());  // no root, no device
+    for (auto [language, japanese] : {std::pair{"ja", true}, std::pair{"en", false}, std::pair{"ja-JP", false}}) {
+        platform::HeadlessOptions options;
+        options.dataDir = dir / "data";
+        options.language = language;
+        platform::HeadlessPlatform device(options);
+        Main root(device.services());
+        EXPECT_EQ(MyUtil::checkJP(), japanese) << language;
     }
 }
 

@@ -64,7 +64,8 @@ MySqlLite* MySqlLite::getLocal(const std::string& name, const std::vector<std::s
     site.android = root->isAndroid();
     site.freeSpace = [&files](const std::filesystem::path& dir) { return files.freeSpaceBytes(dir); };
     MySqlLite* store = getLocal(site, name, masterTables, sdPath);
-    if (!engine()->errorView()) engine()->setErrorView(std::make_unique<DBErrorScreen>(*root));
+    if (!engine()->hasErrorView())
+        engine()->setErrorView([root] { return std::make_unique<DBErrorScreen>(*root); });
     return store;
 }
 

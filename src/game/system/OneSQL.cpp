@@ -168,9 +168,15 @@ OneSQL::~OneSQL() {
     closeMaster();
 }
 
-void OneSQL::setErrorView(std::unique_ptr<DBErrorView> view) {
-    view_ = std::move(view);
-    if (view_ && !message_.empty()) view_->show(message_, buttonText_, buttonAction_);
+void OneSQL::setErrorView(std::function<std::unique_ptr<DBErrorView>()> make) {
+    makeView_ = std::move(make);
+    view_.reset();
+    if (!message_.empty()) showOnView();
+}
+
+void OneSQL::showOnView() {
+    if (!view_ && makeView_) view_ = makeView_();
+    if (view_) view_->show(message_, buttonText_, buttonAction_);
 }
 
 void OneSQL::start() {
@@ -378,7 +384,7 @@ void OneSQL::showError(const std::string& message, const std::string& buttonText
     message_ = message;
     buttonText_ = buttonText;
     buttonAction_ = buttonText.empty() ? nullptr : std::move(action);
-    if (view_) view_->show(message_, buttonText_, buttonAction_);
+    showOnView();
 }
 
 void OneSQL::pressErrorButton() {

@@ -42,7 +42,9 @@ public:
     // The opening of a store: free space and master checks, the connections, the master tables.
     void start();
 
-    void setErrorView(std::unique_ptr<DBErrorView> view);
+    // How to make the screen; it is made when the first message comes (at once if one has).
+    void setErrorView(std::function<std::unique_ptr<DBErrorView>()> make);
+    bool hasErrorView() const { return static_cast<bool>(makeView_); }
     DBErrorView* errorView() const { return view_.get(); }
     bool inError() const { return openErrFlg != NO_ERROR; }
     // The message on screen (empty when none) and its button, for tools and tests.
@@ -106,6 +108,7 @@ private:
     bool autoRecover();
     bool backupIsSound() const;
     void showOpenError();
+    void showOnView();
     void copyMasterTables();
     bool memoryCardNeedsRestore();
     bool runOn(sqlite3* db, sqlite3_stmt*& statement, std::string& statementSql, const std::string& sql,
@@ -137,6 +140,7 @@ private:
     std::vector<DBRow> result_;
     std::size_t fetchPosition_ = 0;
 
+    std::function<std::unique_ptr<DBErrorView>()> makeView_;
     std::unique_ptr<DBErrorView> view_;
     std::string message_;
     std::string buttonText_;
