@@ -5,7 +5,7 @@ include(GoogleTest)
 function(kabemi_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kabemi_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${T_NAME} kabemi_installed)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

@@ -10,28 +10,20 @@
 #include <gtest/gtest.h>
 
 #include "runtime/BitmapData.h"
+#include "support/TempDir.h"
 
 namespace kabemi_test {
 
 class AssetTestFolder {
 public:
     AssetTestFolder() {
-        const char* base = std::getenv("KABEMI_TEST_TMP");
-        std::filesystem::path parent = base ? base : std::filesystem::temp_directory_path();
-        std::filesystem::create_directories(parent);
-        std::string pattern = (parent / "assets-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
         std::filesystem::create_directories(library());
         std::filesystem::create_directories(art());
-    }
-    ~AssetTestFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     AssetTestFolder(const AssetTestFolder&) = delete;
     AssetTestFolder& operator=(const AssetTestFolder&) = delete;
 
-    std::filesystem::path root() const { return root_; }
+    std::filesystem::path root() const { return root_.path(); }
     std::filesystem::path library() const { return root_ / "library"; }
     std::filesystem::path art() const { return root_ / "art"; }
 
@@ -43,7 +35,7 @@ private:
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
-    std::filesystem::path root_;
+    TempDir root_{"assets"};
 };
 
 // Pixels that something was drawn on.

@@ -6,15 +6,6 @@
 
 namespace {
 
-std::filesystem::path makeTempDir() {
-    const char* base = std::getenv("KABEMI_TEST_TMP");
-    std::filesystem::path root = base != nullptr ? base : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "toolkit-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void drawRect(rt::Sprite& sprite, std::uint32_t rgb, double x, double y, double w, double h) {
     sprite.graphics().beginFill(rgb);
     sprite.graphics().drawRect(0, 0, w, h);
@@ -25,15 +16,8 @@ void drawRect(rt::Sprite& sprite, std::uint32_t rgb, double x, double y, double 
 
 }  // namespace
 
-ToolkitTest::ToolkitTest() : dir_(makeTempDir()) {
-    platform_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir_});
-}
-
-ToolkitTest::~ToolkitTest() {
-    platform_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
+ToolkitTest::ToolkitTest()
+    : platform_(std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir_.path()})) {}
 
 std::shared_ptr<rt::Sprite> addBox(rt::DisplayObjectContainer& parent, double x, double y,
                                    double w, double h) {

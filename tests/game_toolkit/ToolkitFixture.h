@@ -9,12 +9,12 @@
 #include "runtime/MovieClip.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
+#include "support/TempDir.h"
 
 // A headless device (virtual clock, full tick order) with a private data folder of its own.
 class ToolkitTest : public ::testing::Test {
 public:
     ToolkitTest();
-    ~ToolkitTest() override;
 
     rt::Stage& stage() { return platform_->stage(); }
     platform::HeadlessPlatform& device() { return *platform_; }
@@ -25,7 +25,7 @@ public:
     void tick(int n = 1) { platform_->ticks(n); }
 
 private:
-    std::filesystem::path dir_;
+    TempDir dir_{"toolkit"};
     std::unique_ptr<platform::HeadlessPlatform> platform_;
 };
 

@@ -57,7 +57,7 @@ TEST(DeviceTest, LanguageComesFromTheLocaleInOrderOfPrecedence) {
 }
 
 TEST(DeviceTest, TheDescriptorIsTheInstalledApplicationXml) {
-    platform_test::TempDir dir;
+    TempDir dir;
     EXPECT_EQ(readPackagingDescriptor(dir.path()), "");
     platform_test::writeFile(dir / "application.xml", "<application><string>development</string></application>");
     std::optional<DeviceInfo> d = makeDevice("ios", "en", dir.path());

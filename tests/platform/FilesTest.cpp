@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    platform_test::TempDir dir;
+    TempDir dir;
     Files files{dir / "data", dir / "installed"};
 };
 

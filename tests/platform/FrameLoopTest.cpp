@@ -14,7 +14,7 @@ namespace {
 
 class FrameLoopTest : public ::testing::Test {
 protected:
-    platform_test::TempDir dir;
+    TempDir dir;
     HeadlessPlatform p{{.device = "desktop", .dataDir = dir.path()}};
 };
 
@@ -56,7 +56,7 @@ TEST_F(FrameLoopTest, AdvanceJumpsAndTheNextTickIsOneFrameLater) {
 
 TEST_F(FrameLoopTest, ATickRunsTimersThenReportsThenClipsAndFrameListeners) {
     std::vector<std::string> order;
-    platform_test::TempDir sounds;
+    TempDir sounds;
     platform_test::writeTone(sounds / "blip.ogg", 22050, 1, 0.02);
     auto sound = p.audio().load(sounds / "blip.ogg");
     ASSERT_TRUE(sound);

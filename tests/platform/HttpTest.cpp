@@ -195,7 +195,7 @@ TEST_F(HttpTest, OnlyWebAddressesAreFetchedAndFailuresArriveAtThePoll) {
 }
 
 TEST_F(HttpTest, HeadlessTicksWaitForLoopbackAnswersSoTheyArriveWithinAFewFrames) {
-    platform_test::TempDir dir;
+    TempDir dir;
     HeadlessPlatform p({.device = "desktop", .dataDir = dir / "data"});
     std::optional<HttpResponse> answer;
     std::uint64_t answeredAtTick = 0;

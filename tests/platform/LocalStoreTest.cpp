@@ -10,7 +10,7 @@ namespace {
 
 class LocalStoreTest : public ::testing::Test {
 protected:
-    platform_test::TempDir dir;
+    TempDir dir;
     Files files{dir / "private", dir / "installed"};
 };
 

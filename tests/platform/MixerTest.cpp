@@ -136,7 +136,7 @@ TEST(ResampleTest, ChangesTheLengthByTheRatioAndInterpolates) {
 }
 
 TEST(DecodeOggTest, DecodesMonoToStereoAtTheDeviceRate) {
-    platform_test::TempDir dir;
+    TempDir dir;
     platform_test::writeTone(dir / "tone.ogg", 22050, 1, 0.5, 441, 0.5);
     std::optional<PcmBuffer> pcm = decodeOgg(dir / "tone.ogg", 44100);
     ASSERT_TRUE(pcm);

@@ -68,7 +68,7 @@ protected:
         return code;
     }
 
-    platform_test::TempDir dir;
+    TempDir dir;
     HeadlessPlatform p{{.device = "desktop", .dataDir = dir / "data"}};
     std::shared_ptr<rt::Sprite> main, start, popup, parked;
     int startClicks = 0;
@@ -159,7 +159,7 @@ TEST_F(ScriptDriverTest, ScreenshotAndTreeWriteFilesThatParse) {
 }
 
 TEST_F(ScriptDriverTest, AScreenshotOfATallDeviceShowsItsMargins) {
-    platform_test::TempDir other;
+    TempDir other;
     HeadlessPlatform tall({.device = "ios", .dataDir = other / "data"});
     ScriptDriver driver(tall, nullptr);
     std::string png = (other / "tall.png").string();

@@ -10,7 +10,7 @@ namespace {
 class SilentAudioTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new platform_test::TempDir();
+        dir = new TempDir();
         platform_test::writeTone(*dir / "second.ogg", 44100, 2, 1.0);
     }
     static void TearDownTestSuite() {
@@ -23,12 +23,12 @@ protected:
         audio.deliverReports();
     }
 
-    static platform_test::TempDir* dir;
+    static TempDir* dir;
     VirtualClock clock;
     SilentAudio audio{clock};
 };
 
-platform_test::TempDir* SilentAudioTest::dir = nullptr;
+TempDir* SilentAudioTest::dir = nullptr;
 
 TEST_F(SilentAudioTest, LoadsTheLengthOfAnOggFileAndRefusesOtherFiles) {
     auto sound = audio.load(*dir / "second.ogg");

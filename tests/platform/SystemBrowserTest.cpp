@@ -29,7 +29,7 @@ public:
     bool ran() const { return std::filesystem::exists(dir_ / "xdg-open.args"); }
 
 private:
-    platform_test::TempDir dir_;
+    TempDir dir_;
     platform_test::ScopedEnv path_;
 };
 
@@ -51,7 +51,7 @@ TEST(XdgOpenBrowserTest, AnAddressThatLooksLikeAnOptionIsNotPassedOn) {
 }
 
 TEST(XdgOpenBrowserTest, AMissingXdgOpenIsSwallowed) {
-    platform_test::TempDir empty;
+    TempDir empty;
     platform_test::ScopedEnv path("PATH", empty.path().c_str());
     XdgOpenBrowser browser;
     EXPECT_NO_THROW(browser.open("line://nv/chat"));

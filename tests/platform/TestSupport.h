@@ -1,24 +1,13 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace platform_test {
 
-// A fresh folder under $KABEMI_TEST_TMP (or the system's temporary folder), removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes an OGG Vorbis file of a sine tone.
 void writeTone(const std::filesystem::path& file, int rate, int channels, double seconds, double frequency = 440,

@@ -86,7 +86,7 @@ TEST(WindowSmokeTest, OpensOnTheAndroidProfileRendersFramesAndClosesCleanly) {
     platform_test::ScopedEnv display("DISPLAY", x.display().c_str());
     platform_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     platform_test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    platform_test::TempDir dir;
+    TempDir dir;
     LeakCheckPause pause;
 
     std::string error;
@@ -137,7 +137,7 @@ TEST(WindowSmokeTest, WithoutADisplayServerItSaysSo) {
     platform_test::ScopedEnv display("DISPLAY", nullptr);
     platform_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     platform_test::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
-    platform_test::TempDir dir;
+    TempDir dir;
     std::string error;
     auto window = WindowPlatform::open({.device = "desktop", .language = "ja", .dataDir = dir / "data"}, error);
     EXPECT_EQ(window, nullptr);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
 #include "Helpers.h"
+#include "support/TempDir.h"
 
 namespace rt {
 namespace {
@@ -135,16 +134,12 @@ TEST(BitmapDraw, PngRoundTrip) {
     EXPECT_NEAR(redOf(back->getPixel32(1, 2)), 255, 2);
     EXPECT_EQ(BitmapData::fromPngBytes({1, 2, 3}), nullptr);
 
-    const char* tmp = std::getenv("KABEMI_TEST_TMP");
-    const auto dir = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
-                     ("runtime-png-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    TempDir dir("runtime-png");
     EXPECT_TRUE(pic.writePng(dir / "p.png"));
     auto fromFile = BitmapData::fromPngFile(dir / "p.png");
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(fromFile->getPixel32(1, 2), back->getPixel32(1, 2));
     EXPECT_FALSE(pic.writePng(dir / "missing" / "p.png"));
-    std::filesystem::remove_all(dir);
 }
 
 class StageRender : public ::testing::Test {

@@ -119,7 +119,7 @@ TEST(ServerConfig, RefusesBrokenSettings) {
 }
 
 TEST(ServerConfig, LoadsAFileAndNamesItInErrors) {
-  server_test::TempDir dir;
+  TempDir dir;
   const auto file = dir.path() / "server.yaml";
   std::ofstream(file) << "admin: {token: from-the-file}\n";
   std::string error;
@@ -137,7 +137,7 @@ TEST(ServerConfig, AFaultOnAnUnknownPathStopsTheStart) {
   std::string error;
   auto config = loadConfig("faults: {/no/such/page.php: {empty: true}}", error);
   ASSERT_TRUE(config) << error;
-  server_test::TempDir dir;
+  TempDir dir;
   server::Server s(std::move(*config), dir.path());
   EXPECT_FALSE(s.start(0));
   EXPECT_NE(s.error().find("/no/such/page.php"), std::string::npos);

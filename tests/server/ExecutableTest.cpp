@@ -77,7 +77,7 @@ TEST(ServerExecutable, RefusesIncompleteArguments) {
 }
 
 TEST(ServerExecutable, ReportsABrokenConfiguration) {
-  server_test::TempDir dir;
+  TempDir dir;
   std::ofstream(dir.path() / "bad.yaml") << "app: {prefix: Not/A/Prefix}\n";
   ServerProcess process({"--port", "0", "--data", (dir.path() / "data").string(), "--config",
                          (dir.path() / "bad.yaml").string()});
@@ -87,7 +87,7 @@ TEST(ServerExecutable, ReportsABrokenConfiguration) {
 }
 
 TEST(ServerExecutable, ServesItsConfigurationAndKeepsSecretsOutOfItsOutput) {
-  server_test::TempDir dir;
+  TempDir dir;
   std::ofstream(dir.path() / "server.yaml") << "admin: {token: tok-0123456789}\n"
                                                "block_list: [from-the-file]\n"
                                                "video: {and: {reward: {vungle: {key: key-abcdef}}}}\n";

@@ -157,7 +157,7 @@ TEST(ServerFaults, StoppingCutsADelayShort) {
 }
 
 TEST(ServerRecords, SurviveARestart) {
-  server_test::TempDir dir;
+  TempDir dir;
   {
     RunningServer first({}, dir.path());
     ASSERT_EQ(statusOf(first, "/install/kabemi_install.php?ram=1&os=1"), 200);
@@ -177,7 +177,7 @@ TEST(ServerLifecycle, APortInUseIsReportedNotThrown) {
   std::string error;
   auto config = server::loadConfig({}, error);
   ASSERT_TRUE(config);
-  server_test::TempDir dir;
+  TempDir dir;
   server::Server second(std::move(*config), dir.path());
   EXPECT_FALSE(second.start(first.server().port()));
   EXPECT_FALSE(second.error().empty());
@@ -185,7 +185,7 @@ TEST(ServerLifecycle, APortInUseIsReportedNotThrown) {
 }
 
 TEST(ServerLifecycle, AnUnwritableDataFolderIsReported) {
-  server_test::TempDir dir;
+  TempDir dir;
   const auto blocker = dir.path() / "file";
   std::ofstream(blocker) << "x";
   std::string error;

@@ -10,19 +10,6 @@
 
 namespace server_test {
 
-TempDir::TempDir() {
-  const char* base = std::getenv("KABEMI_TEST_TMP");
-  std::filesystem::path root = base ? base : std::filesystem::temp_directory_path().string();
-  std::filesystem::create_directories(root);
-  std::string pattern = (root / "server-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 RunningServer::RunningServer(const std::string& overrides, std::filesystem::path dataDir) {
   if (dataDir.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include "server/Server.h"
 
 #include <httplib.h>
@@ -12,16 +14,6 @@
 
 namespace server_test {
 
-// A folder under $KABEMI_TEST_TMP (or the system's temporary folder), removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A real server on a free loopback port, configured by YAML laid over the built-in text.
 class RunningServer {
