@@ -8,19 +8,19 @@ namespace server {
 // Pages the game opens in the system browser: review, the three posting pages, the LINE
 // friend page, the share landing page and the privacy policy.
 class BrowserPages {
- public:
-  explicit BrowserPages(const Site& site) : site_(site) {}
-  void addTo(Router& router) const;
+public:
+    explicit BrowserPages(const Site& site) : site_(site) {}
+    void addTo(Router& router) const;
 
- private:
-  Answer review() const;
-  Answer postingPage(const Query& query, const std::string& service, const std::string& postUrl) const;
-  Answer lineFriend() const;
-  Answer landing() const;
-  Answer privacy() const;
-  std::string page(const std::string& title, const std::string& body) const;
+private:
+    Answer review() const;
+    Answer postingPage(const Query& query, const std::string& service, const std::string& postUrl) const;
+    Answer lineFriend() const;
+    Answer landing() const;
+    Answer privacy() const;
+    std::string page(const std::string& title, const std::string& body) const;
 
-  const Site& site_;
+    const Site& site_;
 };
 
 }  // namespace server

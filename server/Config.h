@@ -13,58 +13,58 @@ namespace server {
 
 // What an ad page shows: colours are six hexadecimal digits without "#".
 struct Creative {
-  std::string id;
-  std::string title;
-  std::string text;
-  std::string background;
-  std::string textColor;
-  std::string accent;
-  std::string landingText;
+    std::string id;
+    std::string title;
+    std::string text;
+    std::string background;
+    std::string textColor;
+    std::string accent;
+    std::string landingText;
 };
 
 struct WallApp {
-  std::string id;
-  std::string name;
-  std::string text;
-  std::string color;
+    std::string id;
+    std::string name;
+    std::string text;
+    std::string color;
 };
 
 // Per-endpoint misbehaviour used to exercise the game's failure handling.
 struct Fault {
-  std::string errorTitle;  // non-empty: answer an error page with this title
-  int delayMs = 0;
-  bool empty = false;       // answer 200 with no body (the request is still handled)
-  bool closeEarly = false;  // drop the connection in the middle of the answer
+    std::string errorTitle;  // non-empty: answer an error page with this title
+    int delayMs = 0;
+    bool empty = false;       // answer 200 with no body (the request is still handled)
+    bool closeEarly = false;  // drop the connection in the middle of the answer
 };
 
 struct BrowserPageTexts {
-  std::string reviewTitle;
-  std::string reviewText;
-  std::string lineFriendTitle;
-  std::string lineFriendText;
-  std::string landingTitle;
-  std::string landingText;
+    std::string reviewTitle;
+    std::string reviewText;
+    std::string lineFriendTitle;
+    std::string lineFriendText;
+    std::string landingTitle;
+    std::string landingText;
 };
 
 struct Config {
-  int appId = 0;
-  std::string prefix;
-  std::string appName;
-  std::string publicUrl;
-  std::string contact;
-  std::string adminToken;
-  std::size_t maxQueryBytes = 0;
-  std::size_t threads = 0;
-  std::vector<Creative> creatives;
-  Creative houseAd;
-  std::string wallTitle;
-  std::vector<WallApp> wallApps;
-  // The 48 video network names with their values, in answer order.
-  std::vector<std::pair<std::string, std::string>> videoSettings;
-  std::vector<std::string> blockList;
-  std::string movieUrl;
-  BrowserPageTexts pages;
-  std::map<std::string, Fault> faults;
+    int appId = 0;
+    std::string prefix;
+    std::string appName;
+    std::string publicUrl;
+    std::string contact;
+    std::string adminToken;
+    std::size_t maxQueryBytes = 0;
+    std::size_t threads = 0;
+    std::vector<Creative> creatives;
+    Creative houseAd;
+    std::string wallTitle;
+    std::vector<WallApp> wallApps;
+    // The 48 video network names with their values, in answer order.
+    std::vector<std::pair<std::string, std::string>> videoSettings;
+    std::vector<std::string> blockList;
+    std::string movieUrl;
+    BrowserPageTexts pages;
+    std::map<std::string, Fault> faults;
 };
 
 // The built-in configuration with `overridesYaml` laid over it (maps merge key by key, any

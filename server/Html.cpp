@@ -4,27 +4,28 @@ namespace server {
 namespace {
 
 std::string base64(std::string_view data) {
-  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    const unsigned n = static_cast<unsigned char>(data[i]) << 16 | static_cast<unsigned char>(data[i + 1]) << 8 |
-                       static_cast<unsigned char>(data[i + 2]);
-    out += alphabet[n >> 18 & 63];
-    out += alphabet[n >> 12 & 63];
-    out += alphabet[n >> 6 & 63];
-    out += alphabet[n & 63];
-  }
-  if (i < data.size()) {
-    const bool two = i + 1 < data.size();
-    const unsigned n = static_cast<unsigned char>(data[i]) << 16 | (two ? static_cast<unsigned char>(data[i + 1]) << 8 : 0);
-    out += alphabet[n >> 18 & 63];
-    out += alphabet[n >> 12 & 63];
-    out += two ? alphabet[n >> 6 & 63] : '=';
-    out += '=';
-  }
-  return out;
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((data.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        const unsigned n = static_cast<unsigned char>(data[i]) << 16 | static_cast<unsigned char>(data[i + 1]) << 8 |
+                           static_cast<unsigned char>(data[i + 2]);
+        out += alphabet[n >> 18 & 63];
+        out += alphabet[n >> 12 & 63];
+        out += alphabet[n >> 6 & 63];
+        out += alphabet[n & 63];
+    }
+    if (i < data.size()) {
+        const bool two = i + 1 < data.size();
+        const unsigned n =
+            static_cast<unsigned char>(data[i]) << 16 | (two ? static_cast<unsigned char>(data[i + 1]) << 8 : 0);
+        out += alphabet[n >> 18 & 63];
+        out += alphabet[n >> 12 & 63];
+        out += two ? alphabet[n >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
 }
 
 std::string px(int value) { return std::to_string(value) + "px"; }
@@ -32,48 +33,66 @@ std::string px(int value) { return std::to_string(value) + "px"; }
 }  // namespace
 
 std::string htmlEscape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 std::string htmlPage(const PageFrame& frame, std::string_view body) {
-  std::string size;
-  if (frame.width > 0) size += "width:" + px(frame.width) + ";";
-  if (frame.height > 0) size += "height:" + px(frame.height) + ";overflow:hidden;";
-  std::string page = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
-  page += frame.width > 0 ? "<meta name=\"viewport\" content=\"width=" + std::to_string(frame.width) + "\">\n"
-                          : "<meta name=\"viewport\" content=\"width=device-width\">\n";
-  page += "<title>" + htmlEscape(frame.title) + "</title>\n</head>\n";
-  page += "<body bgcolor=\"#" + frame.background + "\" text=\"#" + frame.textColor + "\" style=\"margin:0;" +
-          size + "background-color:#" + frame.background + ";color:#" + frame.textColor +
-          ";font-family:sans-serif\">\n";
-  page += body;
-  page += "\n</body>\n</html>\n";
-  return page;
+    std::string size;
+    if (frame.width > 0) size += "width:" + px(frame.width) + ";";
+    if (frame.height > 0) size += "height:" + px(frame.height) + ";overflow:hidden;";
+    std::string page = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
+    page += frame.width > 0 ? "<meta name=\"viewport\" content=\"width=" + std::to_string(frame.width) + "\">\n"
+                            : "<meta name=\"viewport\" content=\"width=device-width\">\n";
+    page += "<title>" + htmlEscape(frame.title) + "</title>\n</head>\n";
+    page += "<body bgcolor=\"#" + frame.background + "\" text=\"#" + frame.textColor + "\" style=\"margin:0;" + size +
+            "background-color:#" + frame.background + ";color:#" + frame.textColor + ";font-family:sans-serif\">\n";
+    page += body;
+    page += "\n</body>\n</html>\n";
+    return page;
 }
 
 std::string emblemImage(std::string_view accent, std::string_view ink) {
-  const std::string a(accent), k(ink);
-  const std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
-      "<rect x=\"4\" y=\"4\" width=\"92\" height=\"92\" rx=\"18\" fill=\"#" + a + "\"/>"
-      "<rect x=\"26\" y=\"22\" width=\"48\" height=\"56\" rx=\"4\" fill=\"none\" stroke=\"#" + k +
-      "\" stroke-width=\"6\"/>"
-      "<line x1=\"50\" y1=\"22\" x2=\"50\" y2=\"78\" stroke=\"#" + k + "\" stroke-width=\"4\"/>"
-      "<line x1=\"26\" y1=\"50\" x2=\"74\" y2=\"50\" stroke=\"#" + k + "\" stroke-width=\"4\"/>"
-      "<circle cx=\"63\" cy=\"36\" r=\"5\" fill=\"#" + k + "\"/></svg>";
-  return "data:image/svg+xml;base64," + base64(svg);
+    const std::string a(accent), k(ink);
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+        "<rect x=\"4\" y=\"4\" width=\"92\" height=\"92\" rx=\"18\" fill=\"#" +
+        a +
+        "\"/>"
+        "<rect x=\"26\" y=\"22\" width=\"48\" height=\"56\" rx=\"4\" fill=\"none\" stroke=\"#" +
+        k +
+        "\" stroke-width=\"6\"/>"
+        "<line x1=\"50\" y1=\"22\" x2=\"50\" y2=\"78\" stroke=\"#" +
+        k +
+        "\" stroke-width=\"4\"/>"
+        "<line x1=\"26\" y1=\"50\" x2=\"74\" y2=\"50\" stroke=\"#" +
+        k +
+        "\" stroke-width=\"4\"/>"
+        "<circle cx=\"63\" cy=\"36\" r=\"5\" fill=\"#" +
+        k + "\"/></svg>";
+    return "data:image/svg+xml;base64," + base64(svg);
 }
 
 }  // namespace server

@@ -11,11 +11,11 @@ std::string htmlEscape(std::string_view text);
 // The frame shared by every page: the game's web view reads the title, the body's colours
 // and size, and the body's markup, so it stays plain.
 struct PageFrame {
-  std::string title;
-  std::string background;  // six hexadecimal digits
-  std::string textColor;   // six hexadecimal digits
-  int width = 0;           // 0: as wide as the viewer
-  int height = 0;          // 0: as high as the content
+    std::string title;
+    std::string background;  // six hexadecimal digits
+    std::string textColor;   // six hexadecimal digits
+    int width = 0;           // 0: as wide as the viewer
+    int height = 0;          // 0: as high as the content
 };
 
 // `body` is markup already escaped by the caller.

@@ -12,24 +12,24 @@
 namespace server {
 
 struct Request {
-  Query query;
-  std::string authorization;  // the Authorization header, empty when absent
+    Query query;
+    std::string authorization;  // the Authorization header, empty when absent
 };
 
 using Handler = std::function<Answer(const Request&)>;
 
 // Exact paths to their handlers; the game asks for fixed addresses only.
 class Router {
- public:
-  void add(std::string path, Handler handler) { routes_[std::move(path)] = std::move(handler); }
-  const Handler* find(std::string_view path) const {
-    const auto found = routes_.find(path);
-    return found == routes_.end() ? nullptr : &found->second;
-  }
-  bool contains(std::string_view path) const { return find(path) != nullptr; }
+public:
+    void add(std::string path, Handler handler) { routes_[std::move(path)] = std::move(handler); }
+    const Handler* find(std::string_view path) const {
+        const auto found = routes_.find(path);
+        return found == routes_.end() ? nullptr : &found->second;
+    }
+    bool contains(std::string_view path) const { return find(path) != nullptr; }
 
- private:
-  std::map<std::string, Handler, std::less<>> routes_;
+private:
+    std::map<std::string, Handler, std::less<>> routes_;
 };
 
 }  // namespace server

@@ -11,27 +11,27 @@ namespace server {
 // The application server and push server in one: every address the game calls. It serves
 // from a thread of its own; start, port, baseUrl and stop may be called from any one thread.
 class Server {
- public:
-  // Records go to a SQLite file in `dataDir`, made when missing.
-  Server(Config config, std::filesystem::path dataDir);
-  ~Server();
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
+public:
+    // Records go to a SQLite file in `dataDir`, made when missing.
+    Server(Config config, std::filesystem::path dataDir);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
-  // Listens on 127.0.0.1; port 0 takes any free port. False (with error()) when the data
-  // folder, the records or the port cannot be had, or a fault names an unknown path.
-  bool start(int port = 0);
-  // Stops listening and waits for the answers under way; a delayed answer is cut short.
-  void stop();
-  bool running() const;
+    // Listens on 127.0.0.1; port 0 takes any free port. False (with error()) when the data
+    // folder, the records or the port cannot be had, or a fault names an unknown path.
+    bool start(int port = 0);
+    // Stops listening and waits for the answers under way; a delayed answer is cut short.
+    void stop();
+    bool running() const;
 
-  int port() const;
-  std::string baseUrl() const;  // "http://127.0.0.1:<port>"
-  const std::string& error() const;
+    int port() const;
+    std::string baseUrl() const;  // "http://127.0.0.1:<port>"
+    const std::string& error() const;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace server

@@ -9,11 +9,11 @@ namespace server {
 
 // What every group of pages works from.
 struct Site {
-  const Config& config;
-  std::string baseUrl;  // no trailing "/"
-  RecordStore& records;
+    const Config& config;
+    std::string baseUrl;  // no trailing "/"
+    RecordStore& records;
 
-  std::string landingUrl() const { return baseUrl + "/vx-" + config.prefix; }
+    std::string landingUrl() const { return baseUrl + "/vx-" + config.prefix; }
 };
 
 }  // namespace server

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace platform {
+class GameHooks;
+struct Services;
+}  // namespace platform
 
 namespace app {
 
@@ -29,5 +35,9 @@ int runHeadless(const Options& options);
 int runPreview(const Options& options);
 int runCheckAssets(const Options& options);
 int runPrintSave(const Options& options);
+
+// Where the game is made: it takes the services and hands back its hooks, which own it. Until the
+// game's start-up exists this gives nothing, and the window and the driver run an empty stage.
+std::unique_ptr<platform::GameHooks> createGame(platform::Services& services);
 
 }  // namespace app

@@ -11,19 +11,7 @@
 
 namespace app {
 
-namespace {
-
-// Where the game is made once it exists: it takes the services and hands back its hooks (which
-// own it). Until then the driver runs an empty stage.
-std::unique_ptr<platform::GameHooks> createGame(platform::Services&) { return nullptr; }
-
-}  // namespace
-
 int runHeadless(const Options& options) {
-    if (!platform::deviceProfile(options.device)) {
-        std::cerr << "kabemi: unknown device \"" << options.device << "\" (desktop, android, ios, ipad or windows)\n";
-        return 2;
-    }
     std::ifstream file;
     if (options.script != "-") {
         file.open(options.script);

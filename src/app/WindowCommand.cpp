@@ -10,19 +10,7 @@
 
 namespace app {
 
-namespace {
-
-// Where the game is made once it exists: it takes the services and hands back its hooks (which
-// own it). Until then the window shows an empty stage.
-std::unique_ptr<platform::GameHooks> createGame(platform::Services&) { return nullptr; }
-
-}  // namespace
-
 int runWindow(const Options& options) {
-    if (!platform::deviceProfile(options.device)) {
-        std::cerr << "kabemi: unknown device \"" << options.device << "\" (desktop, android, ios, ipad or windows)\n";
-        return 2;
-    }
     std::string error;
     std::unique_ptr<platform::WindowPlatform> window = platform::WindowPlatform::open(
         {

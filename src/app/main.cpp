@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "platform/Device.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ app::Options parse(int argc, char** argv) {
     }
     if (o.previewSymbol && o.out.empty()) throw UsageError{"--preview needs --out FILE.png"};
     if (o.headless && o.script.empty()) throw UsageError{"--headless needs --script FILE"};
+    if (!platform::deviceProfile(o.device))
+        throw UsageError{"unknown device \"" + o.device + "\" (desktop, android, ios, ipad or windows)"};
     if (o.serverUrl && o.noServer) throw UsageError{"--server and --no-server cannot both be given"};
     return o;
 }

@@ -14,24 +14,23 @@
 
 namespace server_test {
 
-
 // A real server on a free loopback port, configured by YAML laid over the built-in text.
 class RunningServer {
- public:
-  explicit RunningServer(const std::string& overrides = {}, std::filesystem::path dataDir = {});
-  ~RunningServer();
+public:
+    explicit RunningServer(const std::string& overrides = {}, std::filesystem::path dataDir = {});
+    ~RunningServer();
 
-  // Sends `target` exactly as written: no escaping by the client.
-  httplib::Result get(const std::string& target, const httplib::Headers& headers = {});
-  httplib::Client client() const;
-  nlohmann::json stats();
-  server::Server& server() { return *server_; }
-  const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Sends `target` exactly as written: no escaping by the client.
+    httplib::Result get(const std::string& target, const httplib::Headers& headers = {});
+    httplib::Client client() const;
+    nlohmann::json stats();
+    server::Server& server() { return *server_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
 
- private:
-  std::unique_ptr<TempDir> ownDir_;
-  std::filesystem::path dataDir_;
-  std::unique_ptr<server::Server> server_;
+private:
+    std::unique_ptr<TempDir> ownDir_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<server::Server> server_;
 };
 
 // Every row of `sql` run on the server's record file, each column as text.
