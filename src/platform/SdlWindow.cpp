@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -59,6 +60,7 @@ bool SdlWindow::makePicture(std::string& error) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     viewport_ = rt::Viewport::showAll(width, height);
+    textureStale_ = true;
     if (!texture_) {
         error = SDL_GetError();
         return false;
@@ -91,10 +93,32 @@ rt::Point SdlWindow::toStage(double x, double y) const {
 void SdlWindow::present(const rt::Stage& stage) {
     stageRenderer_.renderStage(stage, surface_, viewport_, 0x000000);
     cairo_surface_flush(surface_);
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_), cairo_image_surface_get_stride(surface_));
+    upload(stage);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::upload(const rt::Stage& stage) {
+    const unsigned char* pixels = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (textureStale_ || &stage != uploadedStage_) {
+        SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+        textureStale_ = false;
+        uploadedStage_ = &stage;
+        return;
+    }
+    // Cairo's ARGB32 has four bytes a pixel.
+    constexpr int kPixelBytes = 4;
+    for (const rt::Rectangle& r : stageRenderer_.lastDamage()) {
+        const int left = std::max(0, static_cast<int>(std::floor(r.x)));
+        const int top = std::max(0, static_cast<int>(std::floor(r.y)));
+        const int right = std::min(width_, static_cast<int>(std::ceil(r.x + r.width)));
+        const int bottom = std::min(height_, static_cast<int>(std::ceil(r.y + r.height)));
+        if (right <= left || bottom <= top) continue;
+        const SDL_Rect area{left, top, right - left, bottom - top};
+        SDL_UpdateTexture(texture_, &area, pixels + top * stride + left * kPixelBytes, stride);
+    }
 }
 
 std::uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }

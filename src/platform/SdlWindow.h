@@ -44,6 +44,8 @@ public:
 private:
     SdlWindow() = default;
     bool makePicture(std::string& error);
+    // Copies into the texture what the last render repainted (all of it for a new picture).
+    void upload(const rt::Stage& stage);
     // Window coordinates of events are in points; on a high-density screen pixels differ.
     double pixelsPerPoint() const;
 
@@ -55,6 +57,9 @@ private:
     int height_ = 0;
     rt::Viewport viewport_;
     rt::Renderer stageRenderer_;
+    // The texture does not hold the picture yet (it is new), or holds another stage's.
+    bool textureStale_ = true;
+    const rt::Stage* uploadedStage_ = nullptr;
 };
 
 }  // namespace platform

@@ -30,6 +30,7 @@
 namespace rt {
 
 class DisplayObjectContainer;
+class MovieClip;
 class Stage;
 class Sprite;
 class Renderer;
@@ -115,6 +116,14 @@ public:
     Sprite* hitAreaOwner() const { return hitAreaOwner_; }
     // The object this one masks, if any.
     DisplayObject* maskOwner() const { return maskOwner_; }
+
+    // What kind of object this is, without a dynamic_cast: walks over the whole tree ask it of
+    // every object on every frame. nullptr when the object is not one.
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    const DisplayObjectContainer* asContainer() const {
+        return const_cast<DisplayObject*>(this)->asContainer();
+    }
+    virtual MovieClip* asClip() { return nullptr; }
 
 protected:
     // Drawing hook, see the header comment. `cr`'s matrix maps local coordinates to device

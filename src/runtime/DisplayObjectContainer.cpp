@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "runtime/Stage.h"
 
@@ -13,7 +14,7 @@ namespace {
 void sendToSubtree(DisplayObject& o, EventType type) {
     Event e(type);
     o.dispatchEvent(e);
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
+    if (auto* c = o.asContainer()) {
         const auto children = c->children();  // listeners may change the list
         for (const auto& child : children) sendToSubtree(*child, type);
     }
@@ -47,13 +48,14 @@ void DisplayObjectContainer::insertChild(std::shared_ptr<DisplayObject> child, i
     if (!child) throw std::invalid_argument(op + ": the object is null");
     if (dynamic_cast<const Stage*>(child.get()) != nullptr)
         throw std::invalid_argument(op + ": the stage cannot be added to a container");
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(child.get()); c && c->contains(this))
+    if (const auto* c = std::as_const(*child).asContainer(); c && c->contains(this))
         throw std::invalid_argument(op +
                                     ": an object cannot be added to itself or to one of its descendants");
     if (child->parent_ == this) {
         const int from = getChildIndex(child.get());
         if (index == numChildren()) --index;  // addChild of a child: to the top
         checkIndex(index, numChildren(), operation);
+        beforeChildrenChange();
         children_.erase(children_.begin() + from);
         children_.insert(children_.begin() + index, child);
         invalidateContent();
@@ -64,6 +66,7 @@ void DisplayObjectContainer::insertChild(std::shared_ptr<DisplayObject> child, i
                                 std::to_string(numChildren()) + " children)");
     if (child->parent_ != nullptr) child->parent_->removeChild(child.get());
     index = std::min(index, numChildren());  // listeners of the removal may have changed the list
+    beforeChildrenChange();
     children_.insert(children_.begin() + index, child);
     child->setParent(this);
     invalidateContent();
@@ -85,6 +88,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
     // Listeners may have moved it already.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
+        beforeChildrenChange();
         children_.erase(it);
         child->setParent(nullptr);
         invalidateContent();
@@ -116,6 +120,7 @@ void DisplayObjectContainer::setChildIndex(const DisplayObject* child, int index
     checkIndex(index, numChildren(), "setChildIndex");
     if (from == index) return;
     auto moved = children_[from];
+    beforeChildrenChange();
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, std::move(moved));
     invalidateContent();
@@ -129,6 +134,7 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b) {
     checkIndex(a, numChildren(), "swapChildrenAt");
     checkIndex(b, numChildren(), "swapChildrenAt");
     if (a == b) return;
+    beforeChildrenChange();
     std::swap(children_[a], children_[b]);
     invalidateContent();
 }

@@ -9,8 +9,11 @@
 // descendants when the container is on a stage; a child removed gets Removed and
 // RemovedFromStage before it leaves.
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/DisplayObject.h"
@@ -51,6 +54,15 @@ public:
     // True for the container itself and any descendant.
     bool contains(const DisplayObject* object) const;
 
+    // Calls visit(child) for the children as the list stood when the call began, in order,
+    // skipping those that have left this container before their turn; children added meanwhile
+    // are not visited. The list is copied only if it changes during the walk, so the walks of a
+    // frame that changes nothing copy nothing. The caller keeps the container alive meanwhile.
+    template <class Visit>
+    void forEachStandingChild(Visit&& visit);
+
+    DisplayObjectContainer* asContainer() override { return this; }
+
     // When false, the container takes the presses that land on any of its descendants itself
     // (or lets them through when it is not mouseEnabled); its descendants are never targets.
     bool mouseChildren() const { return mouseChildren_; }
@@ -61,6 +73,36 @@ protected:
 
 private:
     friend class MovieClip;
+
+    // A forEachStandingChild in progress; walks of the same container nest through outer_.
+    class ChildWalk {
+    public:
+        explicit ChildWalk(DisplayObjectContainer& c) : container_(c), outer_(std::exchange(c.walk_, this)) {}
+        ~ChildWalk() { container_.walk_ = outer_; }
+        ChildWalk(const ChildWalk&) = delete;
+        ChildWalk& operator=(const ChildWalk&) = delete;
+
+        // The child at `index` of the list as it stood when the walk began.
+        DisplayObject& at(std::size_t index) const {
+            return kept_ ? *(*kept_)[index] : *container_.children_[index];
+        }
+        // Keeps the list as it stands now, before its first change since the walk began; also
+        // for the walks this one is nested in.
+        void keepBeforeChange() {
+            for (ChildWalk* w = this; w != nullptr; w = w->outer_)
+                if (!w->kept_) w->kept_ = container_.children_;
+        }
+
+    private:
+        DisplayObjectContainer& container_;
+        ChildWalk* outer_;
+        std::optional<std::vector<std::shared_ptr<DisplayObject>>> kept_;
+    };
+
+    // Every change of children_ calls this first.
+    void beforeChildrenChange() {
+        if (walk_ != nullptr) walk_->keepBeforeChange();
+    }
     void insertChild(std::shared_ptr<DisplayObject> child, int index, const char* operation);
     std::optional<Rectangle> subtreeBounds() const override;
     void checkIndex(int index, int size, const char* operation) const;
@@ -68,6 +110,17 @@ private:
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
     bool mouseChildren_ = true;
+    ChildWalk* walk_ = nullptr;
 };
+
+template <class Visit>
+void DisplayObjectContainer::forEachStandingChild(Visit&& visit) {
+    ChildWalk walk(*this);  // changed through walk_ when the list changes
+    const std::size_t count = children_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        DisplayObject& child = walk.at(i);
+        if (child.parent() == this) visit(child);
+    }
+}
 
 }  // namespace rt

@@ -236,7 +236,7 @@ void MovieClip::runAction(const FrameAction& a) {
         a.target.empty() ? as<DisplayObject>(this) : getChildByName(a.target);
     DisplayObject* t = a.target.empty() ? this : target.get();
     if (t == nullptr) return;
-    auto* clip = dynamic_cast<MovieClip*>(t);
+    MovieClip* clip = t->asClip();
     switch (a.kind) {
         case K::Stop:
             if (clip) clip->stop();
@@ -268,7 +268,7 @@ void MovieClip::runAction(const FrameAction& a) {
             if (auto* io = dynamic_cast<InteractiveObject*>(t)) io->setMouseEnabled(false);
             break;
         case K::NoChildPresses:
-            if (auto* c = dynamic_cast<DisplayObjectContainer*>(t)) c->setMouseChildren(false);
+            if (auto* c = t->asContainer()) c->setMouseChildren(false);
             break;
         case K::RemoveFromParent:
             if (t->parent() != nullptr) t->parent()->removeChild(t);

@@ -62,6 +62,8 @@ public:
     bool isPlaying() const { return playing_; }
     const std::shared_ptr<const TimelineDef>& timeline() const { return timeline_; }
 
+    MovieClip* asClip() override { return this; }
+
 protected:
     // For a derived class that picks its timeline in its constructor body: builds frame 1 of
     // `timeline` (dropping the instances of the old one) and runs its actions.

@@ -273,7 +273,7 @@ public:
     // can, whatever part a call repaints).
     RenderPass(Renderer& r, const PixelRect& target)
         : renderer_(r), caching_(r.caching_), stats_(r.stats_), maxCachePixels_(kMaxCacheTargets * target.area()),
-          target_(target), cover_(around(target)) {}
+          target_(target), cover_(withMargin(target)) {}
 
     // Draws `o` through `device`; `clip` is the device area that matters. A root is drawn as it
     // is in its own space (its transform, colour, visibility and mask ignored).
@@ -583,7 +583,7 @@ private:
     // the target with a margin, so that things scrolling in are ready.
     PixelRect target_, cover_;
 
-    static PixelRect around(const PixelRect& t) {
+    static PixelRect withMargin(const PixelRect& t) {
         return {t.x - t.w / 2, t.y - t.h / 2, t.w * 2, t.h * 2};
     }
 };

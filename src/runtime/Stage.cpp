@@ -85,13 +85,10 @@ void Stage::pointerLeft() {
 }
 
 void Stage::advanceTree(DisplayObject& node) {
-    auto* clip = dynamic_cast<MovieClip*>(&node);
-    if (clip != nullptr && clip->bornInTick_ != ticks) clip->advance();
-    auto* c = dynamic_cast<DisplayObjectContainer*>(&node);
-    if (c == nullptr) return;
-    const auto children = c->children();  // frames entered may change the list
-    for (const auto& child : children)
-        if (child->parent() == c) advanceTree(*child);
+    if (MovieClip* clip = node.asClip(); clip != nullptr && clip->bornInTick_ != ticks) clip->advance();
+    // Frames entered may change the child lists; the walk sees each list as it stood.
+    if (DisplayObjectContainer* c = node.asContainer())
+        c->forEachStandingChild([](DisplayObject& child) { advanceTree(child); });
 }
 
 void Stage::tick() {

@@ -68,6 +68,26 @@ TEST_F(PointerTest, LeavingAChildRollsOutOfItOnly) {
                                              "rollOut icon target=icon", "rollOut button target=button"}));
 }
 
+TEST_F(PointerTest, LeavingTheWindowTellsTheStage) {
+    int leaves = 0;
+    stage->addEventListener(EventType::PointerLeave, [&](Event&) { ++leaves; });
+    stage->dispatchPointer(PointerKind::Move, 130, 140);
+    EXPECT_TRUE(stage->pointerInside());
+    EXPECT_DOUBLE_EQ(icon->mouseX(), 30);
+    EXPECT_DOUBLE_EQ(icon->mouseY(), 40);
+    stage->pointerLeft();
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(stage->pointerInside());
+}
+
+TEST_F(PointerTest, ReleaseGoesToWhatIsUnderThePointer) {
+    stage->dispatchPointer(PointerKind::Press, 120, 120);
+    log.clear();
+    stage->dispatchPointer(PointerKind::Release, 170, 170);
+    EXPECT_EQ(log, (std::vector<std::string>{"rollOut icon target=icon", "release button target=button",
+                                             "release stage target=button"}));
+}
+
 TEST_F(PointerTest, APlainShapeGivesItsContainerThePress) {
     EXPECT_EQ(stage->hitTarget(170, 170), button.get());
     EXPECT_EQ(stage->hitTarget(10, 10), stage.get()) << "nothing hit: the stage";
