@@ -30,7 +30,7 @@ bool HitTester::drawnAt(const DisplayObject& o, Point local, bool respectVisibil
     if (respectVisibility && !o.visible()) return false;
     if (!insideMask(o, local)) return false;
     if (o.hitTestContent(local)) return true;
-    if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+    if (const auto* c = o.asContainer()) {
         for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) {
             const DisplayObject& child = **it;
             if (child.maskOwner() != nullptr) continue;  // masks are not drawn
@@ -51,7 +51,7 @@ HitTester::Pick HitTester::pick(const DisplayObject& o, Point local) {
     if (!insideMask(o, local)) return {};
     auto* io = dynamic_cast<InteractiveObject*>(const_cast<DisplayObject*>(&o));
     const bool enabled = io != nullptr && io->mouseEnabled();
-    const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o);
+    const auto* c = o.asContainer();
     if (c == nullptr) {
         if (!o.hitTestContent(local)) return {};
         if (io == nullptr) return {nullptr, true};  // a plain leaf: its container decides

@@ -201,7 +201,7 @@ public:
         } else if (r.version == now.version && r.samePlacement(now)) {
             return;
         } else if (!r.samePlacement(now) || r.contentVersion != now.contentVersion || o.mask_ ||
-                   dynamic_cast<const DisplayObjectContainer*>(&o) == nullptr) {
+                   o.asContainer() == nullptr) {
             add(r.extent);
             add(now.extent);
             refreshChildren(o, m);
@@ -235,7 +235,7 @@ private:
     }
 
     void refreshChildren(const DisplayObject& o, const Matrix& m) {
-        const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o);
+        const auto* c = o.asContainer();
         if (c == nullptr) return;
         for (const auto& child : c->children()) {
             const Matrix cm = child->matrix().then(m);
@@ -350,7 +350,7 @@ private:
 
     // Content, then children (runs of still children through cached pictures).
     void subtree(const DisplayObject& o, cairo_t* cr, const Matrix& m, const PixelRect& clip) {
-        const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o);
+        const auto* c = o.asContainer();
         const std::size_t n = c ? c->children().size() : 0;
         std::size_t firstRun = 0;
         if (c && runsAllowed()) firstRun = stillRunEnd(*c, 0, m);
@@ -565,7 +565,7 @@ private:
     // Drawing cost of a subtree, counted up to `limit`.
     static int subtreeCost(const DisplayObject& o, int limit) {
         int total = o.contentCost();
-        if (const auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+        if (const auto* c = o.asContainer())
             for (const auto& child : c->children()) {
                 if (total >= limit) break;
                 total += subtreeCost(*child, limit - total);
