@@ -9,6 +9,7 @@ function(kabemi_gtest)
   add_dependencies(${T_NAME} kabemi_installed)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;KABEMI_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")

@@ -206,6 +206,8 @@ struct BrokenReference {
     const char* message;
 };
 
+void PrintTo(const BrokenReference& c, std::ostream* os) { *os << c.title; }
+
 class CheckerReference : public ::testing::TestWithParam<BrokenReference> {};
 
 TEST_P(CheckerReference, IsReported) {

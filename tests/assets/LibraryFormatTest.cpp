@@ -17,6 +17,8 @@ struct BadEntry {
     const char* message;  // a part of the message
 };
 
+void PrintTo(const BadEntry& c, std::ostream* os) { *os << c.title; }
+
 class MalformedEntry : public ::testing::TestWithParam<BadEntry> {};
 
 TEST_P(MalformedEntry, IsReportedByFileSymbolAndField) {

@@ -16,6 +16,8 @@ struct PathCase {
     rt::Rectangle bounds;  // of the filled outline
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.data; }
+
 class PathCommands : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathCommands, EndAndBoundsMatchTheSvgMeaning) {

@@ -10,9 +10,12 @@
 namespace {
 
 struct PreviewSize {
+    const char* name;
     double scale;
     int width, height;
 };
+
+void PrintTo(const PreviewSize& c, std::ostream* os) { *os << c.name; }
 
 class PreviewDimensions : public ::testing::TestWithParam<PreviewSize> {};
 
@@ -37,7 +40,9 @@ TEST_P(PreviewDimensions, PictureHasTheStageSizeTimesTheScale) {
     cairo_surface_destroy(png);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PreviewDimensions, ::testing::Values(PreviewSize{1, 640, 1120}, PreviewSize{1.6875, 1080, 1890}));
+INSTANTIATE_TEST_SUITE_P(Scales, PreviewDimensions,
+                         ::testing::Values(PreviewSize{"scale1", 1, 640, 1120}, PreviewSize{"scale1_6875", 1.6875, 1080, 1890}),
+                         [](const ::testing::TestParamInfo<PreviewSize>& info) { return std::string(info.param.name); });
 
 TEST(PreviewErrors, UnknownSymbolOrFrameFailsWithoutAPicture) {
     kabemi_test::AssetTestFolder folder;

@@ -82,10 +82,13 @@ protected:
 };
 
 struct ClickFlgCase {
+    const char* name;
     int set;
     int stored;
     bool pending;
 };
+
+void PrintTo(const ClickFlgCase& c, std::ostream* os) { *os << c.name; }
 
 class ClickFlgTest : public BaseSceneTest, public ::testing::WithParamInterface<ClickFlgCase> {};
 
@@ -97,8 +100,9 @@ TEST_P(ClickFlgTest, OnlyCodesAboveZeroArePending) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ClickFlgTest,
-                         ::testing::Values(ClickFlgCase{3, 3, true}, ClickFlgCase{99, 99, true},
-                                           ClickFlgCase{0, 0, false}, ClickFlgCase{-4, 0, false}));
+                         ::testing::Values(ClickFlgCase{"positive", 3, 3, true}, ClickFlgCase{"large", 99, 99, true},
+                                           ClickFlgCase{"zero", 0, 0, false}, ClickFlgCase{"negative", -4, 0, false}),
+                         [](const ::testing::TestParamInfo<ClickFlgCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BaseSceneTest, NothingRunsBeforeStartAndTheLoopRunsOncePerFrameAfter) {
     tick(2);

@@ -15,10 +15,13 @@ protected:
 };
 
 struct KindCase {
+    const char* name;
     int type;
     bool visible;
     double alpha;
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class DummyKindTest : public DummySpriteTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -33,9 +36,10 @@ TEST_P(DummyKindTest, LiesUnderItsUserAndBecomesItsHitArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DummyKindTest,
-                         ::testing::Values(KindCase{DummySprite::TYPE_TOUMEI, false, 0.75},
-                                           KindCase{DummySprite::TYPE_BLACK, true, 0.4},
-                                           KindCase{DummySprite::TYPE_DARK, true, 0.8}));
+                         ::testing::Values(KindCase{"toumei", DummySprite::TYPE_TOUMEI, false, 0.75},
+                                           KindCase{"black", DummySprite::TYPE_BLACK, true, 0.4},
+                                           KindCase{"dark", DummySprite::TYPE_DARK, true, 0.8}),
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DummySpriteTest, AnUnknownKindDoesNothing) {
     dimmer->_start(popup.get(), 4);

@@ -164,6 +164,8 @@ struct BrightnessCase {
     double expectedRest;
 };
 
+void PrintTo(const BrightnessCase& c, std::ostream* os) { *os << c.name; }
+
 class BrightnessTest : public MyClickManagerTest,
                        public ::testing::WithParamInterface<BrightnessCase> {};
 

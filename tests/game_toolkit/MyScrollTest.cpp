@@ -99,6 +99,8 @@ struct ThresholdCase {
     bool drags;
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
+
 class ThresholdTest : public MyScrollTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ThresholdTest, OnlyAWanderBeyondTenPointsDrags) {
@@ -158,6 +160,8 @@ struct SpringCase {
     double pull;          // drag distance beyond the end (positive: down past the top)
     bool pauseBeforeLift;  // a last move with no step before the release
 };
+
+void PrintTo(const SpringCase& c, std::ostream* os) { *os << c.name; }
 
 class SpringTest : public MyScrollTest, public ::testing::WithParamInterface<SpringCase> {};
 
@@ -249,6 +253,8 @@ struct PressEndCase {
     std::function<void(MyScrollTest&)> end;
 };
 
+void PrintTo(const PressEndCase& c, std::ostream* os) { *os << c.name; }
+
 class PressEndTest : public MyScrollTest, public ::testing::WithParamInterface<PressEndCase> {
 public:
     std::shared_ptr<rt::Sprite> beside;
@@ -303,9 +309,12 @@ TEST_F(MyScrollTest, HideModeKeepsItemsThatAreLessThanTheirHeightAway) {
 }
 
 struct FadeCase {
+    const char* name;
     double centre;  // the row's centre in the window's space
     double alpha;
 };
+
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 class FadeTest : public MyScrollTest, public ::testing::WithParamInterface<FadeCase> {};
 
@@ -319,10 +328,11 @@ TEST_P(FadeTest, FadesOverTheMarginBeyondTheEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, FadeTest,
-                         ::testing::Values(FadeCase{400, 1}, FadeCase{233, 1},
-                                           FadeCase{226.5, 1 - 7.0 / 13}, FadeCase{220, 0},
-                                           FadeCase{100, 0}, FadeCase{667, 1},
-                                           FadeCase{674, 1 - 7.0 / 13}, FadeCase{680, 0}));
+                         ::testing::Values(FadeCase{"middle", 400, 1}, FadeCase{"topFadeStart", 233, 1},
+                                           FadeCase{"topFading", 226.5, 1 - 7.0 / 13}, FadeCase{"topFadeEnd", 220, 0},
+                                           FadeCase{"farAboveTop", 100, 0}, FadeCase{"bottomFadeStart", 667, 1},
+                                           FadeCase{"bottomFading", 674, 1 - 7.0 / 13}, FadeCase{"bottomFadeEnd", 680, 0}),
+                         [](const ::testing::TestParamInfo<FadeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MyScrollTest, RimitMoveTheTopEndOfTheRange) {
     build(10);

@@ -165,6 +165,8 @@ struct BreakCase {
     const char* text;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
 class LineBreakTest : public TextWriteTest, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(LineBreakTest, StartsANewLineAndTheNextCharacterFollowsOnTheNextFrame) {
@@ -270,6 +272,8 @@ struct WaitCase {
     int frameOfNext;  // the frame on which the character after the pause shows
     int shownBefore;  // characters shown just before it
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class WaitTest : public TextWriteTest, public ::testing::WithParamInterface<WaitCase> {};
 

@@ -13,6 +13,8 @@ struct ProfileCase {
     bool ios, android, windows;
 };
 
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
+
 class DeviceProfileTest : public ::testing::TestWithParam<ProfileCase> {};
 
 // The game tells platforms apart by these texts; each profile must take its own branch.

@@ -73,6 +73,8 @@ struct ErrorCase {
     bool outOfRange;  // else invalid_argument
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class ContainerErrorTest : public ContainerTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ContainerErrorTest, ThrowsWithAClearMessage) {

@@ -22,6 +22,8 @@ struct WalkCase {
     const char* visited;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.what; }
+
 class StandingChildren : public ::testing::TestWithParam<WalkCase> {
 protected:
     void SetUp() override {

@@ -191,9 +191,12 @@ TEST(FrameActions, HiddenHitAreaAndPressSwitches) {
 }
 
 struct TweenCase {
+    const char* name;
     double ease;
     double expectedX;
 };
+
+void PrintTo(const TweenCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenTest : public ::testing::TestWithParam<TweenCase> {};
 
@@ -223,8 +226,9 @@ TEST_P(TweenTest, BlendsWithTheClassicEase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Eases, TweenTest,
-                         ::testing::Values(TweenCase{0, 50}, TweenCase{100, 75}, TweenCase{-100, 25},
-                                           TweenCase{50, 62.5}));
+                         ::testing::Values(TweenCase{"linear", 0, 50}, TweenCase{"fullEaseOut", 100, 75},
+                                           TweenCase{"fullEaseIn", -100, 25}, TweenCase{"halfEaseOut", 50, 62.5}),
+                         [](const ::testing::TestParamInfo<TweenCase>& info) { return std::string(info.param.name); });
 
 TEST(TickOrder, ParentsFirstAndNewClipsWaitATick) {
     // The parent's frame 2 stops its child: run before the child advances, the child stays on 1.

@@ -24,6 +24,8 @@ struct BannerCase {
     const char* background;  // expected when the query picks it, else null
 };
 
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
+
 class ServerBannerPages : public ::testing::TestWithParam<BannerCase> {
 protected:
     static std::string size(int w, int h) {

@@ -56,7 +56,13 @@ TEST_P(ServerSharedMessagePages, ShowTheMessageEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPostingPage, ServerSharedMessagePages,
                          ::testing::Values("/api_v1/tw_common.php?in_msg=", "/api_v1/line_ver2.php?in_msg=",
-                                           "/api_v1/fb.php?app_id=142&fb_ins=1&in_msg="));
+                                           "/api_v1/fb.php?app_id=142&fb_ins=1&in_msg="),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             // the page's script name: tw_common, line_ver2, fb
+                             const std::string& target = info.param;
+                             const auto start = target.rfind('/') + 1;
+                             return target.substr(start, target.find(".php") - start);
+                         });
 
 TEST(ServerBrowserPages, EveryPageTheGameOpensIsThere) {
     RunningServer server;

@@ -19,9 +19,12 @@ std::string roundTrip(const std::string& html) { return writeHtmlText(parseHtmlT
 std::string plain(const FormattedText& t) { return text::u32ToUtf8(t.chars()); }
 
 struct ClassicCase {
+    const char* name;
     const char* input;
     const char* classic;
 };
+
+void PrintTo(const ClassicCase& c, std::ostream* os) { *os << c.name; }
 
 class ClassicFormTest : public ::testing::TestWithParam<ClassicCase> {};
 
@@ -39,25 +42,26 @@ TEST_P(ClassicFormTest, ClassicFormIsAFixedPoint) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ClassicFormTest,
     ::testing::Values(
-        ClassicCase{"", "<P ALIGN=\"LEFT\">" BASE("") "</P>"},
-        ClassicCase{"あ", "<P ALIGN=\"LEFT\">" BASE("あ") "</P>"},
-        ClassicCase{"a<font color='#ff00b7'>赤</font>b",
+        ClassicCase{"empty", "", "<P ALIGN=\"LEFT\">" BASE("") "</P>"},
+        ClassicCase{"plainText", "あ", "<P ALIGN=\"LEFT\">" BASE("あ") "</P>"},
+        ClassicCase{"colouredRun", "a<font color='#ff00b7'>赤</font>b",
                     "<P ALIGN=\"LEFT\">" BASE("a") RUN("IPAexGothic", "24", "#FF00B7", "赤") BASE("b") "</P>"},
-        ClassicCase{"<FONT COLOR=\"#FF00B7\" SIZE=\"30\">x</FONT>", "<P ALIGN=\"LEFT\">" RUN("IPAexGothic", "30", "#FF00B7", "x") "</P>"},
-        ClassicCase{"<Font Face='IPAexGothic' size=+6>x</Font>", "<P ALIGN=\"LEFT\">" RUN("IPAexGothic", "30", "#333333", "x") "</P>"},
-        ClassicCase{"a<br>b<BR/>c", "<P ALIGN=\"LEFT\">" BASE("a") "</P><P ALIGN=\"LEFT\">" BASE("b") "</P><P ALIGN=\"LEFT\">" BASE("c") "</P>"},
-        ClassicCase{"a\rb\nc", "<P ALIGN=\"LEFT\">" BASE("a") "</P><P ALIGN=\"LEFT\">" BASE("b") "</P><P ALIGN=\"LEFT\">" BASE("c") "</P>"},
-        ClassicCase{"<p align='center'>中</p><p align=\"right\">右</p>",
+        ClassicCase{"upperCaseAttributes", "<FONT COLOR=\"#FF00B7\" SIZE=\"30\">x</FONT>", "<P ALIGN=\"LEFT\">" RUN("IPAexGothic", "30", "#FF00B7", "x") "</P>"},
+        ClassicCase{"relativeSize", "<Font Face='IPAexGothic' size=+6>x</Font>", "<P ALIGN=\"LEFT\">" RUN("IPAexGothic", "30", "#333333", "x") "</P>"},
+        ClassicCase{"breakTags", "a<br>b<BR/>c", "<P ALIGN=\"LEFT\">" BASE("a") "</P><P ALIGN=\"LEFT\">" BASE("b") "</P><P ALIGN=\"LEFT\">" BASE("c") "</P>"},
+        ClassicCase{"newlines", "a\rb\nc", "<P ALIGN=\"LEFT\">" BASE("a") "</P><P ALIGN=\"LEFT\">" BASE("b") "</P><P ALIGN=\"LEFT\">" BASE("c") "</P>"},
+        ClassicCase{"paragraphAlignment", "<p align='center'>中</p><p align=\"right\">右</p>",
                     "<P ALIGN=\"CENTER\">" BASE("中") "</P><P ALIGN=\"RIGHT\">" BASE("右") "</P>"},
-        ClassicCase{"<b>太</b>字", "<P ALIGN=\"LEFT\">" BASE("<B>太</B>") BASE("字") "</P>"},
-        ClassicCase{"&lt;&gt;&amp;&quot;&apos;&#12354;", "<P ALIGN=\"LEFT\">" BASE("&lt;&gt;&amp;\"'あ") "</P>"},
-        ClassicCase{"a&bogus;b & c", "<P ALIGN=\"LEFT\">" BASE("a&amp;bogus;b &amp; c") "</P>"},
-        ClassicCase{"<u>下</u><unknown attr=1>線", "<P ALIGN=\"LEFT\">" BASE("下線") "</P>"},
-        ClassicCase{"a\r", "<P ALIGN=\"LEFT\">" BASE("a") "</P><P ALIGN=\"LEFT\">" BASE("") "</P>"},
-        ClassicCase{"<font color='#00f'>a<font size='10'>b</font>c</font>",
+        ClassicCase{"bold", "<b>太</b>字", "<P ALIGN=\"LEFT\">" BASE("<B>太</B>") BASE("字") "</P>"},
+        ClassicCase{"entities", "&lt;&gt;&amp;&quot;&apos;&#12354;", "<P ALIGN=\"LEFT\">" BASE("&lt;&gt;&amp;\"'あ") "</P>"},
+        ClassicCase{"unknownEntity", "a&bogus;b & c", "<P ALIGN=\"LEFT\">" BASE("a&amp;bogus;b &amp; c") "</P>"},
+        ClassicCase{"ignoredTags", "<u>下</u><unknown attr=1>線", "<P ALIGN=\"LEFT\">" BASE("下線") "</P>"},
+        ClassicCase{"trailingNewline", "a\r", "<P ALIGN=\"LEFT\">" BASE("a") "</P><P ALIGN=\"LEFT\">" BASE("") "</P>"},
+        ClassicCase{"nestedFonts", "<font color='#00f'>a<font size='10'>b</font>c</font>",
                     "<P ALIGN=\"LEFT\">" RUN("IPAexGothic", "24", "#0000FF", "a") RUN("IPAexGothic", "10", "#0000FF", "b")
                         RUN("IPAexGothic", "24", "#0000FF", "c") "</P>"},
-        ClassicCase{"unclosed <font", "<P ALIGN=\"LEFT\">" BASE("unclosed &lt;font") "</P>"}));
+        ClassicCase{"unclosedTag", "unclosed <font", "<P ALIGN=\"LEFT\">" BASE("unclosed &lt;font") "</P>"}),
+    [](const ::testing::TestParamInfo<ClassicCase>& info) { return std::string(info.param.name); });
 
 TEST(HtmlTextParse, ParagraphsBecomeCarriageReturns) {
     auto t = parseHtmlText("<p>one</p><p>two</p>three<p>four</p>", baseFormat());

@@ -139,9 +139,12 @@ TEST_F(TextFieldScroll, PressAndDragUpScrollsLineByLine) {
 }
 
 struct AutoSizeCase {
+    const char* name;
     TextAutoSize mode;
     double expectedLeftShare;  // how much of the growth goes to the left
 };
+
+void PrintTo(const AutoSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class TextFieldAutoSize : public ::testing::TestWithParam<AutoSizeCase> {};
 
@@ -157,8 +160,10 @@ TEST_P(TextFieldAutoSize, UnwrappedTextSetsTheBoxAroundTheAnchor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TextFieldAutoSize,
-                         ::testing::Values(AutoSizeCase{TextAutoSize::Left, 0}, AutoSizeCase{TextAutoSize::Center, 0.5},
-                                           AutoSizeCase{TextAutoSize::Right, 1}));
+                         ::testing::Values(AutoSizeCase{"left", TextAutoSize::Left, 0},
+                                           AutoSizeCase{"center", TextAutoSize::Center, 0.5},
+                                           AutoSizeCase{"right", TextAutoSize::Right, 1}),
+                         [](const ::testing::TestParamInfo<AutoSizeCase>& info) { return std::string(info.param.name); });
 
 TEST(TextFieldAutoSizeWrapped, WrappedTextKeepsWidthAndGrowsDown) {
     auto f = makeField(200, 20, true);
