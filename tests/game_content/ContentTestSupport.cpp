@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "system/StoreCodec.h"
@@ -43,18 +41,6 @@ void touch(const fs::path& file, int secondsFromNow) {
     times[0].tv_sec += secondsFromNow;
     times[1].tv_sec += secondsFromNow;
     utimes(file.c_str(), times);
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::map<std::string, std::string> rowsOf(const fs::path& database, const std::string& table) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <sqlite3.h>
@@ -41,8 +42,6 @@ private:
 int totalChanges();
 // Sets a file's modification time to now plus the given seconds.
 void touch(const std::filesystem::path& file, int secondsFromNow);
-void writeBytes(const std::filesystem::path& file, const std::string& bytes);
-std::string readBytes(const std::filesystem::path& file);
 // The rows of a store's table read with a connection of its own: key -> "type:value".
 std::map<std::string, std::string> rowsOf(const std::filesystem::path& database, const std::string& table = "etc_data_kabemi");
 

@@ -15,7 +15,7 @@ protected:
     // A device whose installed folder holds the given master database bytes.
     std::unique_ptr<platform::HeadlessPlatform> deviceWith(const std::string& masterBytes, const std::string& profile = "desktop") {
         fs::create_directories(dir / "installed");
-        if (!masterBytes.empty()) writeBytes(dir / "installed" / "kabemiDB_Master.db", masterBytes);
+        if (!masterBytes.empty()) writeFile(dir / "installed" / "kabemiDB_Master.db", masterBytes);
         else fs::copy_file(fs::path(KABEMI_INSTALLED_DIR) / "kabemiDB_Master.db", dir / "installed" / "kabemiDB_Master.db",
                            fs::copy_options::overwrite_existing);
         platform::HeadlessOptions options;
@@ -68,7 +68,7 @@ TEST_F(ErrorScreen, TheRestoreButtonRestoresOnce) {
         root.so->flush();
         root.so->backupEXE();
     }
-    writeBytes(dir / "data" / "kabemiDB.db", std::string(9000, 'g'));
+    writeFile(dir / "data" / "kabemiDB.db", std::string(9000, 'g'));
     touch(dir / "data" / "kabemiDB.db", 100);
     auto device = deviceWith("");
     {

@@ -123,7 +123,7 @@ TEST_F(DatabaseEngine, MissingMasterStopsTheStoreExceptOnAWindowsDesktop) {
 }
 
 TEST_F(DatabaseEngine, BrokenMasterShowsCodeThreeWithoutAButton) {
-    writeBytes(device.masterDB(), "this is not a database at all, just some text that is long enough");
+    writeFile(device.masterDB(), "this is not a database at all, just some text that is long enough");
     device.open();
     EXPECT_EQ(engine().errorMessage(), "<br> エラーコード：3　マスターデータの読み込みに失敗しました。<br>下記の手順を実施して下さい。<br>" + kSteps12);
     EXPECT_TRUE(engine().errorButtonText().empty());
@@ -135,7 +135,7 @@ TEST_F(DatabaseEngine, BrokenUserDatabaseIsRestoredSilentlyFromANewerBackup) {
         std::function<void(const fs::path&)> apply;
     };
     const Breakage breakages[] = {
-        {"garbage", [](const fs::path& f) { writeBytes(f, std::string(9000, '\x5a')); }},
+        {"garbage", [](const fs::path& f) { writeFile(f, std::string(9000, '\x5a')); }},
         {"truncated", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2 + 100); }},
         {"header only", [](const fs::path& f) { fs::resize_file(f, 100); }},
         {"zero length", [](const fs::path& f) { fs::resize_file(f, 0); }},
@@ -159,7 +159,7 @@ TEST_F(DatabaseEngine, BrokenUserDatabaseIsRestoredSilentlyFromANewerBackup) {
 
 TEST_F(DatabaseEngine, BrokenUserDatabaseNewerThanTheBackupAsksForTheButton) {
     seedSavedGame();
-    writeBytes(device.userDB(), std::string(9000, '\x01'));
+    writeFile(device.userDB(), std::string(9000, '\x01'));
     touch(device.userDB(), +100);
     MySqlLite* store = device.open();
     EXPECT_EQ(engine().openErrFlg, OneSQL::ON_SCREEN);
@@ -172,10 +172,10 @@ TEST_F(DatabaseEngine, BrokenUserDatabaseNewerThanTheBackupAsksForTheButton) {
     EXPECT_TRUE(engine().errorButtonText().empty());
     EXPECT_EQ(engine().backFlg, 1);
     // Only the first press counts.
-    writeBytes(device.userDB(), "x");
+    writeFile(device.userDB(), "x");
     engine()._backup();
-    EXPECT_TRUE(readBytes(device.userDB()) == "x");
-    writeBytes(device.userDB(), readBytes(device.backupDB()));
+    EXPECT_TRUE(readFile(device.userDB()) == "x");
+    writeFile(device.userDB(), readFile(device.backupDB()));
 
     device.restart();
     expectSavedGame(device.open());
@@ -195,15 +195,15 @@ TEST_F(DatabaseEngine, AZeroLengthUserDatabaseNewerThanTheBackupIsCodeTwo) {
 
 TEST_F(DatabaseEngine, ARestoreFromABrokenBackupFails) {
     seedSavedGame();
-    writeBytes(device.userDB(), std::string(5000, 'u'));
-    writeBytes(device.backupDB(), std::string(5000, 'b'));
+    writeFile(device.userDB(), std::string(5000, 'u'));
+    writeFile(device.backupDB(), std::string(5000, 'b'));
     touch(device.userDB(), -100);  // the backup is newer, but no use
     device.open();
     EXPECT_EQ(engine().autoRekabari, 1);
     EXPECT_EQ(engine().errorButtonText(), "バックアップデータを使う");
     engine().pressErrorButton();
     EXPECT_EQ(engine().errorMessage(), "バックアップデータから復旧できませんでした。");
-    EXPECT_TRUE(readBytes(device.userDB()) == std::string(5000, 'u'));
+    EXPECT_TRUE(readFile(device.userDB()) == std::string(5000, 'u'));
 }
 
 TEST_F(DatabaseEngine, FileDatesHaveNoLeadingZeros) {

@@ -58,8 +58,8 @@ TEST(PrintSave, EveryKeyWithItsTypeAndValue) {
 TEST(PrintSave, AStoreThatCannotBeOpenedPrintsTheMessage) {
     TempDir dir;
     fs::create_directories(dir / "data");
-    writeBytes(dir / "data" / "kabemiDB.db", std::string(8192, '#'));
-    writeBytes(dir / "data" / "kabemiDB_BACKUP.db", std::string(8192, '#'));
+    writeFile(dir / "data" / "kabemiDB.db", std::string(8192, '#'));
+    writeFile(dir / "data" / "kabemiDB_BACKUP.db", std::string(8192, '#'));
     Printed printed = printSave(dir / "data");
     EXPECT_NE(printed.code, 0);
     EXPECT_TRUE(printed.out.empty());

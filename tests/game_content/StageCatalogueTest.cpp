@@ -205,10 +205,10 @@ TEST_F(StageCatalogue, SceneNumbersAndPageState) {
 TEST(StageCatalogueRows, MarkersAndMissingFieldsInOddRows) {
     TempDir dir;
     fs::create_directories(dir / "textfile");
-    writeBytes(dir / "textfile" / "quest.txt",
+    writeFile(dir / "textfile" / "quest.txt",
                "101号室 x\tnext\t1\tq\t<$color#>x</font>return\n"
                "next\tnext\t2\tqreturnreturn\n");
-    writeBytes(dir / "textfile" / "words.txt", "");
+    writeFile(dir / "textfile" / "words.txt", "");
     Catalogue catalogue(dir.path());
     Pro& pro = catalogue.pro;
     EXPECT_EQ(pro.currentStageAnswerMessage(), "<font color='#ff00b7'>x</font>\r");

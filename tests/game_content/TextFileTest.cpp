@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 class TextFiles : public ::testing::Test {
 protected:
     TextFiles() : files(dir / "private", dir.path()) { fs::create_directories(dir / "textfile"); }
-    void write(const std::string& name, const std::string& bytes) { writeBytes(dir / "textfile" / name, bytes); }
+    void write(const std::string& name, const std::string& bytes) { writeFile(dir / "textfile" / name, bytes); }
     TempDir dir;
     platform::Files files;
 };

@@ -61,7 +61,7 @@ TEST(DeviceTest, LanguageComesFromTheLocaleInOrderOfPrecedence) {
 TEST(DeviceTest, TheDescriptorIsTheInstalledApplicationXml) {
     TempDir dir;
     EXPECT_EQ(readPackagingDescriptor(dir.path()), "");
-    platform_test::writeFile(dir / "application.xml", "<application><string>development</string></application>");
+    writeFile(dir / "application.xml", "<application><string>development</string></application>");
     std::optional<DeviceInfo> d = makeDevice("ios", "en", dir.path());
     ASSERT_TRUE(d);
     EXPECT_EQ(d->language, "en");

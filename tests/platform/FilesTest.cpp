@@ -27,24 +27,24 @@ TEST_F(FilesTest, PrivateStorageIsCreatedOnFirstUse) {
 }
 
 TEST_F(FilesTest, TextIsReadWithoutItsByteOrderMark) {
-    platform_test::writeFile(dir / "with.txt", "\xEF\xBB\xBF" "1\tドア\r\n");
-    platform_test::writeFile(dir / "without.txt", "1\tドア\r\n");
+    writeFile(dir / "with.txt", "\xEF\xBB\xBF" "1\tドア\r\n");
+    writeFile(dir / "without.txt", "1\tドア\r\n");
     EXPECT_EQ(files.readTextUtf8(dir / "with.txt"), "1\tドア\r\n");
     EXPECT_EQ(files.readTextUtf8(dir / "without.txt"), "1\tドア\r\n");
     EXPECT_EQ(files.readTextUtf8(dir / "absent.txt"), std::nullopt);
 }
 
 TEST_F(FilesTest, CopyReplacesTheTargetAndReportsFailure) {
-    platform_test::writeFile(dir / "a.db", "first");
-    platform_test::writeFile(dir / "b.db", "older and longer");
+    writeFile(dir / "a.db", "first");
+    writeFile(dir / "b.db", "older and longer");
     EXPECT_TRUE(files.copyFile(dir / "a.db", dir / "b.db"));
-    EXPECT_EQ(platform_test::readFile(dir / "b.db"), "first");
+    EXPECT_EQ(readFile(dir / "b.db"), "first");
     EXPECT_FALSE(files.copyFile(dir / "absent.db", dir / "c.db"));
     EXPECT_FALSE(files.exists(dir / "c.db"));
 }
 
 TEST_F(FilesTest, ModificationTimeIsUnixMilliseconds) {
-    platform_test::writeFile(dir / "a.db", "x");
+    writeFile(dir / "a.db", "x");
     auto when = std::chrono::system_clock::now() - std::chrono::hours(30);
     fs::last_write_time(dir / "a.db", std::chrono::file_clock::from_sys(when));
     std::optional<std::int64_t> ms = files.modificationTimeMs(dir / "a.db");

@@ -41,11 +41,11 @@ TEST_F(LocalStoreTest, AWriteLeavesNoTemporaryFileAndRemovalPersists) {
 
 TEST_F(LocalStoreTest, ADamagedFileReadsAsAnEmptyStoreAndIsReplacedOnWrite) {
     std::filesystem::create_directories(dir / "private");
-    platform_test::writeFile(dir / "private" / "ng_ad_string.json", "{\"ngArray\": [\"half");
+    writeFile(dir / "private" / "ng_ad_string.json", "{\"ngArray\": [\"half");
     LocalStore store(files, "ng_ad_string");
     EXPECT_FALSE(store.has("ngArray"));
     store.set("ngArray", nlohmann::json::array());
-    EXPECT_EQ(nlohmann::json::parse(platform_test::readFile(store.path())), (nlohmann::json{{"ngArray", nlohmann::json::array()}}));
+    EXPECT_EQ(nlohmann::json::parse(readFile(store.path())), (nlohmann::json{{"ngArray", nlohmann::json::array()}}));
 }
 
 TEST_F(LocalStoreTest, StoreNamesCannotLeaveThePrivateFolder) {

@@ -148,7 +148,7 @@ TEST_F(ScriptDriverTest, ScreenshotAndTreeWriteFilesThatParse) {
     EXPECT_EQ(picture->getPixel(150, 220), 0xFF0000u) << "the start button is drawn where it stands";
     EXPECT_EQ(picture->getPixel(10, 10), 0x336699u);
 
-    nlohmann::json t = nlohmann::json::parse(platform_test::readFile(tree));
+    nlohmann::json t = nlohmann::json::parse(readFile(tree));
     EXPECT_EQ(t["class"], "rt::Stage");
     const nlohmann::json& mainNode = t["children"][0];
     EXPECT_EQ(mainNode["name"], "Main");
@@ -181,7 +181,7 @@ TEST_F(ScriptDriverTest, GameQuestionsGoToItsHooks) {
     FakeGame game;
     std::string state = (dir / "state.json").string();
     EXPECT_EQ(run("expect scene TitleScene\nexpect store ini 1\nstate " + state + "\n", &game), 0) << said;
-    EXPECT_EQ(nlohmann::json::parse(platform_test::readFile(state))["scene"], "TitleScene");
+    EXPECT_EQ(nlohmann::json::parse(readFile(state))["scene"], "TitleScene");
     EXPECT_EQ(run("expect scene GameScene", &game), 1);
     EXPECT_EQ(said, "test.txt:1: expect scene GameScene: expected scene GameScene, but the scene is TitleScene\n");
     EXPECT_EQ(run("expect store op 1", &game), 1);

@@ -35,7 +35,7 @@ TEST_F(SilentAudioTest, LoadsTheLengthOfAnOggFileAndRefusesOtherFiles) {
     ASSERT_TRUE(sound);
     EXPECT_NEAR(sound->lengthMs(), 1000, 1);
     EXPECT_NEAR(audio.lengthMs(*sound), 1000, 1);
-    platform_test::writeFile(*dir / "not.ogg", "plain text");
+    writeFile(*dir / "not.ogg", "plain text");
     EXPECT_FALSE(audio.load(*dir / "not.ogg"));
     EXPECT_FALSE(audio.load(*dir / "missing.ogg"));
 }

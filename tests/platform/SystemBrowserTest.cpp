@@ -16,7 +16,7 @@ namespace {
 class FakeXdgOpen {
 public:
     FakeXdgOpen() : path_("PATH", dir_.path().c_str()) {
-        platform_test::writeFile(dir_ / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+        writeFile(dir_ / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
         chmod((dir_ / "xdg-open").c_str(), 0755);
     }
     // What the last run was given, once it has run (the browser is never waited for).
@@ -24,7 +24,7 @@ public:
         std::filesystem::path file = dir_ / "xdg-open.args";
         for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return platform_test::readFile(file);
+        return readFile(file);
     }
     bool ran() const { return std::filesystem::exists(dir_ / "xdg-open.args"); }
 

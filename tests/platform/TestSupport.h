@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -26,7 +27,5 @@ private:
     std::optional<std::string> old_;
 };
 
-void writeFile(const std::filesystem::path& file, const std::string& bytes);
-std::string readFile(const std::filesystem::path& file);
 
 }  // namespace platform_test
