@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "SaveDataManager.h"
-#include "system/MySqlLite.h"
-#include "system/StoreCodec.h"
+#include "system/store/MySqlLite.h"
+#include "system/store/StoreCodec.h"
 
 namespace fs = std::filesystem;
 

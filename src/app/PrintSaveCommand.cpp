@@ -4,8 +4,8 @@
 #include "Main.h"
 #include "lib/KUtil.h"
 #include "platform/HeadlessPlatform.h"
-#include "system/MySqlLite.h"
-#include "system/StoreJson.h"
+#include "system/store/MySqlLite.h"
+#include "system/store/StoreJson.h"
 
 namespace app {
 

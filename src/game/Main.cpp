@@ -6,9 +6,9 @@
 #include "platform/Services.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
-#include "system/MyClickManager.h"
-#include "system/MySqlLite.h"
-#include "system/TextManager.h"
+#include "system/input/MyClickManager.h"
+#include "system/store/MySqlLite.h"
+#include "system/text/TextManager.h"
 
 namespace {
 Main* instance = nullptr;

@@ -2,7 +2,7 @@
 
 #include "ConstTables/EndStatus.h"
 #include "ConstTables/PlayStatus.h"
-#include "system/MySqlLite.h"
+#include "system/store/MySqlLite.h"
 
 const SaveDataManager::ListKey SaveDataManager::kStages{"stagesStatus", STAGES_LENGTH, true};
 const SaveDataManager::ListKey SaveDataManager::kErias{"EriasStatus", QUESTIONS_LENGTH, true};

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "system/StoreCodec.h"
-#include "system/StoreJson.h"
+#include "system/store/StoreCodec.h"
+#include "system/store/StoreJson.h"
 
 namespace fs = std::filesystem;
 

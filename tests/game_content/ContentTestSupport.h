@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
-#include "system/DatabaseSite.h"
-#include "system/MySqlLite.h"
+#include "system/store/DatabaseSite.h"
+#include "system/store/MySqlLite.h"
 
 
 // Private and installed folders of one device, with a master database in place and a free

@@ -6,7 +6,7 @@
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
-#include "system/DBErrorScreen.h"
+#include "system/store/DBErrorScreen.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "ContentTestSupport.h"
-#include "system/DBFile.h"
+#include "system/store/DBFile.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
-#include "system/TextManager.h"
+#include "system/text/TextManager.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include "ContentTestSupport.h"
 #include "lib/Pro.h"
 #include "platform/Files.h"
-#include "system/TextManager.h"
+#include "system/text/TextManager.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ContentTestSupport.h"
-#include "system/StoreCodec.h"
+#include "system/store/StoreCodec.h"
 
 using Elem = StoreValue::Elem;
 

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "ContentTestSupport.h"
-#include "system/StoreData.h"
-#include "system/StoreValue.h"
+#include "system/store/StoreData.h"
+#include "system/store/StoreValue.h"
 
 using Elem = StoreValue::Elem;
 using Kind = StoreValue::Kind;

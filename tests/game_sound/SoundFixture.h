@@ -10,7 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/SilentAudio.h"
-#include "system/MySoundManager.h"
+#include "system/sound/MySoundManager.h"
 
 
 // The game's sound folder as installed.

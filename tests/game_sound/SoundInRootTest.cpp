@@ -1,7 +1,7 @@
 #include "Main.h"
 #include "SoundFixture.h"
 #include "lib/SoundMaster.h"
-#include "system/MySqlLite.h"
+#include "system/store/MySqlLite.h"
 
 namespace {
 

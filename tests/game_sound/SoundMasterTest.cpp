@@ -6,8 +6,8 @@
 
 #include "SoundFixture.h"
 #include "lib/SoundMaster.h"
-#include "system/DatabaseSite.h"
-#include "system/MySqlLite.h"
+#include "system/store/DatabaseSite.h"
+#include "system/store/MySqlLite.h"
 
 namespace fs = std::filesystem;
 

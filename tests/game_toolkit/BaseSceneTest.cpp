@@ -7,7 +7,7 @@
 
 #include "ToolkitFixture.h"
 #include "common/BaseScene.h"
-#include "system/MyClickManager.h"
+#include "system/input/MyClickManager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "ToolkitFixture.h"
-#include "system/DummySprite.h"
-#include "system/MyClickManager.h"
+#include "system/input/DummySprite.h"
+#include "system/input/MyClickManager.h"
 
 namespace {
 

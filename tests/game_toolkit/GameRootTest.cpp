@@ -4,8 +4,8 @@
 
 #include "Main.h"
 #include "ToolkitFixture.h"
-#include "system/MyClickManager.h"
-#include "system/MyScroll.h"
+#include "system/input/MyClickManager.h"
+#include "system/input/MyScroll.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "ToolkitFixture.h"
 #include "common/BaseScene.h"
-#include "system/DepthManager.h"
-#include "system/DummySprite.h"
-#include "system/MyClickManager.h"
-#include "system/MyScroll.h"
+#include "system/input/DepthManager.h"
+#include "system/input/DummySprite.h"
+#include "system/input/MyClickManager.h"
+#include "system/input/MyScroll.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "runtime/MovieClip.h"
-#include "system/IFScene.h"
+#include "system/scene/IFScene.h"
 
 // The common base of the game's screens. Press handlers never act at once: they store a
 // request code in the click flag or reserve a popup number, and the scene's loop acts on it in

@@ -7,7 +7,7 @@
 #include "platform/Services.h"
 #include "runtime/ColorTransform.h"
 #include "runtime/TextField.h"
-#include "system/StoreValue.h"
+#include "system/store/StoreValue.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "common/MyUtil.h"
 #include "lib/KUtil.h"
-#include "system/StoreValue.h"
-#include "system/TextManager.h"
+#include "system/store/StoreValue.h"
+#include "system/text/TextManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lib/SoundMaster.h"
 
-#include "system/MySqlLite.h"
+#include "system/store/MySqlLite.h"
 
 using SM = MySoundManager;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "system/MySoundManager.h"
+#include "system/sound/MySoundManager.h"
 
 class MySqlLite;
 

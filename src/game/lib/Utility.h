@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/MyUtil.h"
-#include "system/StoreValue.h"
+#include "system/store/StoreValue.h"
 
 namespace rt {
 class Bitmap;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "system/OneSQL.h"
-#include "system/StoreData.h"
+#include "system/store/OneSQL.h"
+#include "system/store/StoreData.h"
 
 // The local key-value store: `data` lives in memory and flush() writes what changed since the
 // last flush into the table "etc_data_<name>" of the user database, in one transaction.

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "system/StoreValue.h"
+#include "system/store/StoreValue.h"
 
 // The store's `data`: key to value. Reading a key that is not there gives a missing value and
 // adds nothing; writing through [] on a non-const map creates the key (missing until assigned,

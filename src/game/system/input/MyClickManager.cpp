@@ -1,4 +1,4 @@
-#include "system/MyClickManager.h"
+#include "system/input/MyClickManager.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "system/StoreJson.h"
+#include "system/store/StoreJson.h"
 
 #include <cmath>
 
-#include "system/StoreCodec.h"
+#include "system/store/StoreCodec.h"
 
 nlohmann::json StoreJson::value(const StoreValue& v) {
     switch (v.kind()) {

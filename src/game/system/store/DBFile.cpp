@@ -1,4 +1,4 @@
-#include "system/DBFile.h"
+#include "system/store/DBFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

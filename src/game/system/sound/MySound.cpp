@@ -1,4 +1,4 @@
-#include "system/MySound.h"
+#include "system/sound/MySound.h"
 
 #include <algorithm>
 #include <cmath>

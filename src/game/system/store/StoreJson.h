@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "system/StoreData.h"
+#include "system/store/StoreData.h"
 
 // Store values as JSON, for support tools and the driver's state dumps.
 class StoreJson {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "system/MyClick.h"
+#include "system/input/MyClick.h"
 
 namespace rt {
 class DisplayObject;

@@ -1,11 +1,11 @@
-#include "system/DepthManager.h"
+#include "system/input/DepthManager.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/DisplayObjectContainer.h"
-#include "system/MyClickManager.h"
-#include "system/MyScroll.h"
+#include "system/input/MyClickManager.h"
+#include "system/input/MyScroll.h"
 
 DepthManager::DepthManager(MyScroll* monitor, std::shared_ptr<rt::DisplayObject> depthBar,
                            std::shared_ptr<rt::DisplayObject> _depthEventArea,

@@ -1,4 +1,4 @@
-#include "system/StoreData.h"
+#include "system/store/StoreData.h"
 
 const StoreValue& StoreData::get(std::string_view key) const {
     static const StoreValue missing;

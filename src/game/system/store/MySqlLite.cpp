@@ -1,11 +1,11 @@
-#include "system/MySqlLite.h"
+#include "system/store/MySqlLite.h"
 
 #include <sqlite3.h>
 
 #include "Main.h"
 #include "platform/Services.h"
-#include "system/DBErrorScreen.h"
-#include "system/StoreCodec.h"
+#include "system/store/DBErrorScreen.h"
+#include "system/store/StoreCodec.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "system/MySound.h"
+#include "system/sound/MySound.h"
 
 namespace platform {
 class Audio;

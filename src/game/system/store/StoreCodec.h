@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "system/StoreValue.h"
+#include "system/store/StoreValue.h"
 
 // The text form of store values in the `value` and `type` columns of a store's table.
 // Lists are their entries each followed by a line feed; a list of lists writes each inner list

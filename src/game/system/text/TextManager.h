@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "system/TextLoader.h"
+#include "system/text/TextLoader.h"
 
 // The game's text files by name; each is read from the installed "textfile/" folder.
 class TextManager {

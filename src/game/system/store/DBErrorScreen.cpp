@@ -1,4 +1,4 @@
-#include "system/DBErrorScreen.h"
+#include "system/store/DBErrorScreen.h"
 
 #include "Main.h"
 #include "runtime/Sprite.h"

@@ -1,11 +1,11 @@
-#include "system/MyClick.h"
+#include "system/input/MyClick.h"
 
 #include "Main.h"
 #include "common/MyUtil.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Stage.h"
-#include "system/IFScene.h"
+#include "system/scene/IFScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "system/TextLoader.h"
+#include "system/text/TextLoader.h"
 
 #include "common/MyUtil.h"
 #include "platform/Files.h"

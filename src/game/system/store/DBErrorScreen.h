@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/Event.h"
-#include "system/OneSQL.h"
+#include "system/store/OneSQL.h"
 
 class Main;
 namespace rt {

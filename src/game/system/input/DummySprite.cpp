@@ -1,4 +1,4 @@
-#include "system/DummySprite.h"
+#include "system/input/DummySprite.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "system/OneSQL.h"
+#include "system/store/OneSQL.h"
 
 #include <sqlite3.h>
 
 #include <ctime>
 
 #include "common/MyUtil.h"
-#include "system/DBFile.h"
+#include "system/store/DBFile.h"
 
 namespace fs = std::filesystem;
 

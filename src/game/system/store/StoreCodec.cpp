@@ -1,4 +1,4 @@
-#include "system/StoreCodec.h"
+#include "system/store/StoreCodec.h"
 
 #include <array>
 #include <cmath>

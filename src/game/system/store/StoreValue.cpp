@@ -1,4 +1,4 @@
-#include "system/StoreValue.h"
+#include "system/store/StoreValue.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "system/TextManager.h"
+#include "system/text/TextManager.h"
 
 void TextManager::addFile(const std::string& fileName) {
     loaders_[fileName] = std::make_unique<TextLoader>(fileName, files_);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "system/DatabaseSite.h"
-#include "system/StoreValue.h"
+#include "system/store/DatabaseSite.h"
+#include "system/store/StoreValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,4 +1,4 @@
-#include "system/MySoundManager.h"
+#include "system/sound/MySoundManager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "system/MyScroll.h"
+#include "system/input/MyScroll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include "runtime/Cast.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
-#include "system/DepthManager.h"
-#include "system/DummySprite.h"
-#include "system/IFScene.h"
-#include "system/MyClickManager.h"
+#include "system/input/DepthManager.h"
+#include "system/input/DummySprite.h"
+#include "system/scene/IFScene.h"
+#include "system/input/MyClickManager.h"
 
 namespace {
 
