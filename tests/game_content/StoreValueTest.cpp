@@ -64,7 +64,9 @@ TEST(StoreValueConversion, NumbersAreWrittenAsTheClassicRuntimeWritesThem) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StoreValue::numberText(c.number), c.text);
-        if (std::isfinite(c.number)) EXPECT_EQ(StoreValue::parseNumber(c.text), c.number) << c.text;
+        if (std::isfinite(c.number)) {
+            EXPECT_EQ(StoreValue::parseNumber(c.text), c.number) << c.text;
+        }
     }
 }
 

@@ -124,12 +124,7 @@ void MySqlLite::load() {
     if (!engine_.selectAction("select * from " + table)) return;
     while (auto row = engine_.fetchRow()) {
         std::string key = (*row)["key"].toText();
-        // A damaged row still gives what it can: no value reads as the empty text, no type as
-        // a plain value.
-        const StoreValue& value = (*row)["value"];
-        const StoreValue& type = (*row)["type"];
-        StoreValue decoded = StoreCodec::decode(type.isNothing() ? "P" : type.toText(),
-                                                value.isNothing() ? "" : value.toText());
+        StoreValue decoded = StoreCodec::decodeColumns((*row)["type"], (*row)["value"]);
         dataLast_[key] = decoded;
         data[key] = std::move(decoded);
     }

@@ -155,7 +155,7 @@ OneSQL::OneSQL(DatabaseSite site, const std::string& storeName, std::vector<std:
     memoryCard_ = site_.android && !sdPath.empty();
     fs::path userFolder = memoryCard_ ? fs::path(sdPath) : site_.privateDir;
     fs::path backupFolder = memoryCard_ ? site_.homeDir : site_.privateDir;
-    userDB_ = userFolder / (storeName + "DB.db");
+    userDB_ = userFolder / userDatabaseName(storeName);
     backupDB_ = backupFolder / (storeName + "DB_BACKUP.db");
     masterDB_ = site_.installedDir / (storeName + "DB_Master.db");
     for (const fs::path& folder : {userFolder, backupFolder}) {

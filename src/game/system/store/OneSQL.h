@@ -62,6 +62,8 @@ public:
     void _backup();
     double getDBSize() const;
     double getSpaceSIze() const;
+    // The user database's file name for a store name (the engine's files follow its first store).
+    static std::string userDatabaseName(const std::string& storeName) { return storeName + "DB.db"; }
     std::string getUserDB_PATH() const { return userDB_.string(); }
     std::string getbackupDB_PATH() const { return backupDB_.string(); }
     std::string getMsterDB_PATH() const { return masterDB_.string(); }
