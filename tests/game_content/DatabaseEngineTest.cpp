@@ -305,6 +305,7 @@ TEST_F(DatabaseEngine, ASaveThatCannotBeWrittenIsAFailureToOpen) {
         store->flush();
         EXPECT_EQ(rowsOf(folders.userDB()).count("x"), 0u);
         folders.restart();
+        fs::permissions(folders.privateDir(), fs::perms::owner_all, fs::perm_options::add);  // to be removed
     }
 }
 

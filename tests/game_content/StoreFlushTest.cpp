@@ -100,7 +100,7 @@ TEST_F(StoreFlush, NullDeletesTheRowAndAKeyTakenOutOfDataComesBack) {
     store->flush();
     EXPECT_EQ(rowsOf(device.userDB()).count("gone"), 0u);
 
-    // A null that has nothing to delete, and a missing value, cost nothing.
+    // A null that has nothing to delete, and a missing value, change nothing.
     int before = totalChanges();
     store->flush();
     store->data["never"] = nullptr;
