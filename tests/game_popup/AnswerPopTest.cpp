@@ -160,11 +160,43 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
                                            ButtonCase{"miss_share", false, false, "toShare", 0}),
                          [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
+TEST_F(AnswerPopTest, APressOnTheDimmerNeverReachesTheSceneBeneath) {
+    open(true);
+    auto beneath = std::make_shared<rt::Sprite>();
+    beneath->graphics().beginFill(0x808080);
+    beneath->graphics().drawRect(0, 0, 30, 1120);
+    beneath->graphics().endFill();
+    scene->addChildAt(beneath, 0);
+    int clicks = 0;
+    root().myClickManager->addEventListener(beneath.get(), [&](rt::Event&) { ++clicks; });
+    tickToEnd();
+    tap(15, 15);
+    tap(15, 1100);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(scene->closes, 0);
+}
+
 TEST_F(AnswerPopTest, NoNextQuestionChangesTheButtonsLookAndParksShare) {
     open(true, {}, true, true);
     EXPECT_EQ(part("toSelect")->currentFrame(), 2);
     EXPECT_EQ(part("toNext")->currentFrame(), 2);
     EXPECT_EQ(part("toShare")->x(), BasePopup::PARK_X);
+}
+
+TEST_F(AnswerPopTest, ASecondOpeningStartsFromTheLayoutAsDrawn) {
+    open(true, {4}, true, true);
+    tickToEnd();
+    tick(40);
+    popup->_set(scene->closeFunc(), true, picture);
+    EXPECT_EQ(anim()->currentFrame(), 1);
+    EXPECT_FALSE(popup->notNextFlg);
+    EXPECT_EQ(popup->wordGetAnimeFlg, 0);
+    EXPECT_NE(part("toShare")->x(), BasePopup::PARK_X);
+    EXPECT_EQ(part("toNext")->currentFrame(), 1);
+    EXPECT_FALSE(wired("toNext")) << "wired again only at checkFrame";
+    ASSERT_TRUE(tickToLabel(AnswerPop::LABEL_CHECK_FRAME));
+    tapOn(*part("toNext"));
+    EXPECT_EQ(popup->closeFlg, AnswerPop::CLOSE_FLG_NEXT);
 }
 
 TEST_F(AnswerPopTest, AMissShowsItsTextAndCrossAndTakesNoPressesBeforeCheckFrame) {

@@ -45,9 +45,7 @@ std::shared_ptr<rt::MovieClip> AnswerPop::button(const char* name) const { retur
 void AnswerPop::_set(CloseFunc getCloseFunc, bool _collectFlg, std::shared_ptr<rt::BitmapData> answerBitmapD) {
     initialize(std::move(getCloseFunc));
     collectFlg = _collectFlg;
-    gotoAndStop(collectFlg ? FRAME_CLEAR : FRAME_MISS);
-    // The layout of the new frame is built at the back; the dimmer stays beneath it.
-    if (dummySprite) setChildIndex(dummySprite.get(), 0);
+    freshLayout();
     layout_ = popupPart(this, collectFlg ? "clearMC" : "missMC");
     hasAdSlot_ = PopupLinks::shared().gateOpen();
     if (!layout_) return;
@@ -67,6 +65,25 @@ void AnswerPop::_set(CloseFunc getCloseFunc, bool _collectFlg, std::shared_ptr<r
                   popupPart<rt::DisplayObject>(inText.get(), "depthBase"), popupPart<rt::DisplayObject>(inText.get(), "myMask"));
     scroll.initialise();
     scroll.follow();
+}
+
+void AnswerPop::freshLayout() {
+    for (const char* name : {"toSelect", "toNext", "toShare"}) unregisterButton(button(name).get());
+    // Passing through the other frame takes an earlier opening's layout away, so every opening
+    // starts from a layout as drawn.
+    gotoAndStop(collectFlg ? FRAME_MISS : FRAME_CLEAR);
+    gotoAndStop(collectFlg ? FRAME_CLEAR : FRAME_MISS);
+    // The layout is built at the back; the dimmer stays beneath it.
+    if (dummySprite) setChildIndex(dummySprite.get(), 0);
+    closeFlg = 0;
+    notNextFlg = false;
+    wordGetAnimeFlg = 0;
+    wordDispCnt = 0;
+    wordNo = wordNoSub = 0;
+    isWordSubFlg = false;
+    wordNewFlg = false;
+    scrollInitFlg = false;
+    buttonsAlpha_ = 1;
 }
 
 void AnswerPop::findAnimParts() {

@@ -78,6 +78,7 @@ private:
         std::shared_ptr<rt::MovieClip> newMark;
     };
 
+    void freshLayout();
     void findAnimParts();
     void showPicture(const std::shared_ptr<rt::BitmapData>& picture);
     void showPlate(Plate& plate, int keyword, bool twoKeywords);

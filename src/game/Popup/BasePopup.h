@@ -56,8 +56,6 @@ public:
     std::shared_ptr<DummySprite> dummySprite;
 
 protected:
-    virtual void _play_loop() {}
-    virtual void _delete() {}
     virtual void _toClose(rt::Event&) {}
     virtual void _toOk(rt::Event&) {}
 
