@@ -134,14 +134,17 @@ TEST_P(ButtonTest, EachButtonTellsTheOwnerWhichItWas) {
     const ButtonCase& c = GetParam();
     open(c.correct, {}, true, c.notNext);
     ASSERT_TRUE(tickToLabel(AnswerPop::LABEL_CHECK_FRAME));
+    quiet();
     tapOn(*part(c.button));
     if (c.closeFlg == 0) {
+        EXPECT_EQ(effectsSounding(), std::vector<std::string>{"enter_se"}) << "the share popup opens";
         EXPECT_EQ(scene->closes, 0);
         EXPECT_EQ(popup->onPopStat, AnswerPop::ON_POP_TO_SHARE);
         EXPECT_TRUE(popup->sharePop->visible());
         return;
     }
     EXPECT_EQ(scene->closes, 1);
+    EXPECT_EQ(effectsSounding(), std::vector<std::string>{"pi_se"});
     EXPECT_EQ(popup->closeFlg, c.closeFlg);
     EXPECT_EQ(popup->popStat, BasePopup::STAT_CLOSING);
     EXPECT_TRUE(popup->visible()) << "the game screen changes scene; the popup is not hidden";
@@ -174,6 +177,14 @@ TEST_F(AnswerPopTest, APressOnTheDimmerNeverReachesTheSceneBeneath) {
     tap(15, 1100);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(scene->closes, 0);
+}
+
+TEST_F(AnswerPopTest, TheVerdictHasItsSound) {
+    open(true);
+    EXPECT_EQ(effectsSounding(), std::vector<std::string>{"clear_se"});
+    quiet();
+    open(false);
+    EXPECT_EQ(effectsSounding(), std::vector<std::string>{"wrong_se"});
 }
 
 TEST_F(AnswerPopTest, NoNextQuestionChangesTheButtonsLookAndParksShare) {

@@ -3,6 +3,8 @@
 #include "Popup/BasePopup.h"
 #include "Popup/PopupLinks.h"
 #include "lib/Pro.h"
+#include "lib/SoundMaster.h"
+#include "system/sound/MySound.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
 #include "system/text/TextManager.h"
@@ -69,3 +71,12 @@ std::shared_ptr<PopupHost> PopupTest::host(std::shared_ptr<BasePopup> popup) {
     scene->_start();
     return scene;
 }
+
+std::vector<std::string> PopupTest::effectsSounding() const {
+    std::vector<std::string> names;
+    for (const auto& [name, sound] : root_->soundMaster->sm.mySoundSEArr)
+        if (sound->playFlg == 1) names.push_back(name);
+    return names;
+}
+
+void PopupTest::quiet() const { root_->soundMaster->stopSEAll(); }

@@ -101,6 +101,9 @@ protected:
     std::shared_ptr<PopupHost> host(std::shared_ptr<BasePopup> popup);
 
     Main& root() const { return *root_; }
+    // The sound effects sounding now; quiet() stops them all.
+    std::vector<std::string> effectsSounding() const;
+    void quiet() const;
 
     FakeRewardVideo video;
     FakeRectangleAd rectangle;

@@ -74,7 +74,10 @@ TEST_F(ReviewPopTest, ButtonsDoNothingWhileOpening) {
 TEST_F(ReviewPopTest, ClosingOnTheLastPageHidesAtOnce) {
     openAndRest();
     tapButton("toEnd1");
+    EXPECT_EQ(effectsSounding(), std::vector<std::string>{"enter_se"});
+    quiet();
     tapButton("toClose");
+    EXPECT_EQ(effectsSounding(), std::vector<std::string>{"pi_se"});
     EXPECT_EQ(scene->closes, 1);
     EXPECT_FALSE(popup->visible());
     std::vector<int> results;

@@ -75,7 +75,9 @@ TEST_F(SharePopTest, CloseNotifiesAtOnceAndAgainAtTheEnd) {
     EXPECT_FALSE(popup->visible());
 }
 
-TEST_F(SharePopTest, TheLinePopupOfTheSelectScreenHidesAtOnce) {
+class LineAtPopTest : public PopupTest {};
+
+TEST_F(LineAtPopTest, OpensTheFriendPageAndHidesAtOnceForTheSelectScreen) {
     auto line = std::make_shared<LineAtPop>();
     auto owner = host(line);
     owner->open = [&](BasePopup::CloseFunc f) { line->_set(std::move(f), true); };

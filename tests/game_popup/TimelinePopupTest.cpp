@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PopupFixture.h"
 #include "Popup/EndPop.h"
@@ -25,23 +26,25 @@ struct TimelineCase {
     std::function<void(TimelinePopup&, BasePopup::CloseFunc)> open;
     double dimmerAlpha;
     bool fades;
+    std::vector<std::string> openSound;
+    std::vector<std::string> closeSound;  // of the close button on the first page
 };
 
 void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.name; }
 
 const TimelineCase kTimelinePopups[] = {
     {"QuistionPop", [] { return std::make_shared<QuistionPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<QuistionPop&>(p)._set(std::move(f)); }, 0.4, true},
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<QuistionPop&>(p)._set(std::move(f)); }, 0.4, true, {"pi_se"}, {"enter_se"}},
     {"KeyWordComment", [] { return std::make_shared<KeyWordComment>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<KeyWordComment&>(p)._set(std::move(f)); }, 0.8, true},
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<KeyWordComment&>(p)._set(std::move(f)); }, 0.8, true, {"pi_se"}, {"enter_se"}},
     {"EndPop", [] { return std::make_shared<EndPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<EndPop&>(p)._set(std::move(f)); }, 0.8, true},
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<EndPop&>(p)._set(std::move(f)); }, 0.8, true, {"pi_se"}, {"enter_se"}},
     {"LineAtPop", [] { return std::make_shared<LineAtPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<LineAtPop&>(p)._set(std::move(f)); }, 0.4, false},
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<LineAtPop&>(p)._set(std::move(f)); }, 0.4, false, {"enter_se"}, {"pi_se"}},
     {"SharePop", [] { return std::make_shared<SharePop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<SharePop&>(p)._set(std::move(f), nullptr, "x"); }, 0.4, false},
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<SharePop&>(p)._set(std::move(f), nullptr, "x"); }, 0.4, false, {"enter_se"}, {"pi_se"}},
     {"ReviewPop", [] { return std::make_shared<ReviewPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<ReviewPop&>(p)._set(std::move(f)); }, 0.4, true},
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<ReviewPop&>(p)._set(std::move(f)); }, 0.4, true, {}, {}},
 };
 
 class TimelinePopupTest : public PopupTest, public ::testing::WithParamInterface<TimelineCase> {
@@ -102,6 +105,18 @@ TEST_P(TimelinePopupTest, APressOnTheDimmerNeverReachesTheSceneBeneath) {
     tap(15, 1100);
     EXPECT_EQ(beneathClicks, 0);
     EXPECT_EQ(scene->closes, 0);
+}
+
+TEST_P(TimelinePopupTest, PlaysItsOpeningAndClosingSounds) {
+    scene->reserve();
+    tick();
+    EXPECT_EQ(effectsSounding(), GetParam().openSound);
+    tick(8);
+    auto close = popupPart<rt::DisplayObject>(popup.get(), "animIn/toClose");
+    if (!close) return;  // the review request closes on its last page only
+    quiet();
+    tapOn(*close);
+    EXPECT_EQ(effectsSounding(), GetParam().closeSound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Popups, TimelinePopupTest, ::testing::ValuesIn(kTimelinePopups),
