@@ -93,6 +93,7 @@ constexpr RequiredAction kRequiredActions[] = {
     {"MissTextTall", 1, FrameAction::Kind::CacheAsBitmap, "boyaki", "frame 1 draws boyaki through a bitmap cache"},
     {"ShareTextBox", 1, FrameAction::Kind::CacheAsBitmap, "boyaki", "frame 1 draws boyaki through a bitmap cache"},
     {"PopBtnCloseShare", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
+    {"SoftMask", 1, FrameAction::Kind::CacheAsBitmap, "", "frame 1 draws the gradient mask through a bitmap cache"},
 };
 
 struct RequiredChild {

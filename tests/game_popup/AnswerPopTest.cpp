@@ -91,6 +91,12 @@ TEST_P(KeywordTest, ButtonsAppearOneSecondAfterTheEndAndAreWiredWhenOpaque) {
     tickToEnd();
     auto badge = popupPart(plate.get(), "newMark");
     EXPECT_EQ(badge->visible(), c.newWord);
+    EXPECT_EQ(badge->isPlaying(), c.newWord);
+    if (c.subShown) EXPECT_EQ(popupPart(sub.get(), "newMark")->visible(), c.newWord) << "both badges start";
+    auto word = popupPart(plate.get(), "word");
+    auto key = popupPart(plate.get(), "markKey");
+    EXPECT_DOUBLE_EQ(key->x(), word->x() - word->width());
+    EXPECT_DOUBLE_EQ(badge->x(), key->x() - key->width() - badge->width() / 2);
     // The pass that reached the last frame counted the first of the 24 frames.
     for (int frame = 0; frame < AnswerPop::WORD_DISP_FRAMES - 2; ++frame) {
         EXPECT_FALSE(part("toNext")->visible());
@@ -185,6 +191,23 @@ TEST_F(AnswerPopTest, TheVerdictHasItsSound) {
     quiet();
     open(false);
     EXPECT_EQ(effectsSounding(), std::vector<std::string>{"wrong_se"});
+}
+
+TEST_F(AnswerPopTest, TheResultPanelIsInvisibleUntilSteppedPastItsFirstFrame) {
+    auto alone = std::make_shared<AnswerPop>();
+    root().root()->addChild(alone);
+    alone->_set([] {}, true, picture);
+    auto panel = popupPart(alone.get(), "clearMC/anim");
+    auto mark = popupPart(alone.get(), "clearMC/maru");
+    EXPECT_EQ(panel->currentFrame(), 1);
+    EXPECT_FALSE(panel->visible());
+    EXPECT_FALSE(mark->visible());
+    tick(3);
+    EXPECT_EQ(panel->currentFrame(), 1) << "it never plays by itself";
+    alone->play_loop_flg();
+    EXPECT_EQ(panel->currentFrame(), 2);
+    EXPECT_TRUE(panel->visible());
+    EXPECT_TRUE(mark->visible());
 }
 
 TEST_F(AnswerPopTest, NoNextQuestionChangesTheButtonsLookAndParksShare) {
