@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Keywords, KeywordTest,
                          ::testing::Values(KeywordCase{"one_new", {3}, true, false, 1},
                                            KeywordCase{"one_held", {3}, false, false, 1},
                                            KeywordCase{"two", {2, 3}, true, true, 2}),
-                         [](const ::testing::TestParamInfo<KeywordCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KeywordCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ButtonCase {
     const char* name;
@@ -158,16 +160,17 @@ TEST_P(ButtonTest, EachButtonTellsTheOwnerWhichItWas) {
     EXPECT_EQ(scene->closes, 1) << "one notice only";
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
-                         ::testing::Values(ButtonCase{"correct_next", true, false, "toNext", AnswerPop::CLOSE_FLG_NEXT},
-                                           ButtonCase{"correct_select", true, false, "toSelect", AnswerPop::CLOSE_FLG_SELECT},
-                                           ButtonCase{"correct_share", true, false, "toShare", 0},
-                                           ButtonCase{"no_next_next", true, true, "toNext", AnswerPop::CLOSE_FLG_SELECT},
-                                           ButtonCase{"no_next_select", true, true, "toSelect", 0},
-                                           ButtonCase{"miss_retry", false, false, "toNext", AnswerPop::CLOSE_FLG_RETRY},
-                                           ButtonCase{"miss_select", false, false, "toSelect", AnswerPop::CLOSE_FLG_SELECT},
-                                           ButtonCase{"miss_share", false, false, "toShare", 0}),
-                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonTest,
+    ::testing::Values(ButtonCase{"correct_next", true, false, "toNext", AnswerPop::CLOSE_FLG_NEXT},
+                      ButtonCase{"correct_select", true, false, "toSelect", AnswerPop::CLOSE_FLG_SELECT},
+                      ButtonCase{"correct_share", true, false, "toShare", 0},
+                      ButtonCase{"no_next_next", true, true, "toNext", AnswerPop::CLOSE_FLG_SELECT},
+                      ButtonCase{"no_next_select", true, true, "toSelect", 0},
+                      ButtonCase{"miss_retry", false, false, "toNext", AnswerPop::CLOSE_FLG_RETRY},
+                      ButtonCase{"miss_select", false, false, "toSelect", AnswerPop::CLOSE_FLG_SELECT},
+                      ButtonCase{"miss_share", false, false, "toShare", 0}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnswerPopTest, APressOnTheDimmerNeverReachesTheSceneBeneath) {
     open(true);
@@ -350,6 +353,23 @@ TEST_F(AnswerPopTest, ALongTextShowsItsMarkerThatReachesTheTrackEndWithTheText) 
     text->setScrollV(1);
     EXPECT_DOUBLE_EQ(marker->y(), popup->scroll.startPosY);
     EXPECT_EQ(text->mask(), mask);
+}
+
+TEST_F(AnswerPopTest, TheStoryScrollsUnderTheFinger) {
+    gate = true;
+    Pro::currentStageNo = 1;
+    open(true);
+    tickToEnd();
+    auto text = popupPart<rt::TextField>(popup->inText.get(), "boyaki");
+    auto marker = popupPart<rt::DisplayObject>(popup->inText.get(), "_marker");
+    rt::Rectangle box = text->getBounds(text->root());
+    double x = box.x + box.width / 2;
+    press(x, box.y + box.height - 10);
+    for (int step = 1; step <= 10; ++step) device().move(x, box.y + box.height - 10 - step * 12);
+    release(x, box.y + 10);
+    EXPECT_GT(text->scrollV(), 1) << "dragging up shows later lines";
+    EXPECT_GT(marker->y(), popup->scroll.startPosY);
+    EXPECT_EQ(scene->closes, 0);
 }
 
 TEST_F(AnswerPopTest, AShortTextShowsNoMarkerAndNoMask) {

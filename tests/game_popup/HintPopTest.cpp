@@ -26,7 +26,9 @@ protected:
         return popup;
     }
     int page(const HintPop& popup) const { return popup.textMC->currentFrame(); }
-    void tapPart(const HintPop& popup, const char* path) { tapOn(*popupPart<rt::DisplayObject>(popup.textMC.get(), path)); }
+    void tapPart(const HintPop& popup, const char* path) {
+        tapOn(*popupPart<rt::DisplayObject>(popup.textMC.get(), path));
+    }
 
     std::shared_ptr<PopupHost> scene;
 };

@@ -95,6 +95,7 @@ protected:
     void tap(double x, double y) { device_->tap(x, y); }
     void press(double x, double y) { device_->press(x, y); }
     void release(double x, double y) { device_->release(x, y); }
+    platform::HeadlessPlatform& device() { return *device_; }
     // Press and release on the centre of the object as it stands on the stage.
     void tapOn(const rt::DisplayObject& object);
     // A started host on the stage, owning `popup`.

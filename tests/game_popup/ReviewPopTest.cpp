@@ -24,7 +24,9 @@ protected:
         tick(8);
     }
     int page() const { return popupPart(popup.get(), "animIn")->currentFrame(); }
-    void tapButton(const char* name) { tapOn(*popupPart<rt::DisplayObject>(popup.get(), std::string("animIn/") + name)); }
+    void tapButton(const char* name) {
+        tapOn(*popupPart<rt::DisplayObject>(popup.get(), std::string("animIn/") + name));
+    }
     int stored() const { return root().so->data[ReviewPop::REVIEW_KEY].toInt(); }
 
     std::shared_ptr<ReviewPop> popup = std::make_shared<ReviewPop>();

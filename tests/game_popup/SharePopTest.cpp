@@ -17,12 +17,17 @@ class SharePopTest : public PopupTest {
 protected:
     void open(const std::string& text) {
         scene = host(popup);
-        scene->open = [this, text](BasePopup::CloseFunc f) { popup->_set(std::move(f), [this] { ++lineOpens; }, text); };
+        scene->open = [this, text](BasePopup::CloseFunc f) {
+            popup->_set(
+                std::move(f), [this] { ++lineOpens; }, text);
+        };
         scene->step = [this] { return popup->play_loop_flg(); };
         scene->reserve();
         tick(8);
     }
-    void tapButton(const char* name) { tapOn(*popupPart<rt::DisplayObject>(popup.get(), std::string("animIn/") + name)); }
+    void tapButton(const char* name) {
+        tapOn(*popupPart<rt::DisplayObject>(popup.get(), std::string("animIn/") + name));
+    }
 
     std::shared_ptr<SharePop> popup = std::make_shared<SharePop>();
     std::shared_ptr<PopupHost> scene;
@@ -35,6 +40,31 @@ TEST_F(SharePopTest, AColouredResultIsSharedWithoutAnyMarkup) {
     EXPECT_EQ(share.shared, "「冷蔵庫の中かよ」\r鍵");
     auto box = popupPart<rt::TextField>(popup.get(), "animIn/shareText/boyaki");
     EXPECT_EQ(box->text().find('<'), std::string::npos);
+}
+
+TEST_F(SharePopTest, EveryOpeningPutsTheMarkerBackAtTheTop) {
+    std::string longText;
+    for (int line = 0; line < 20; ++line) longText += "壁の向こうで、誰かが小さく笑った。\r";
+    open(longText);
+    auto text = popupPart<rt::TextField>(popup.get(), "animIn/shareText/boyaki");
+    auto marker = popupPart<rt::DisplayObject>(popup.get(), "animIn/shareText/_marker");
+    ASSERT_GT(text->maxScrollV(), 1);
+    EXPECT_TRUE(marker->visible());
+    text->setScrollV(text->maxScrollV());
+    EXPECT_GT(marker->y(), popup->scroll.startPosY);
+    tapButton("toClose");
+    for (int frame = 0; frame < 5; ++frame) {
+        tick();
+        popup->play_loop_flg();
+    }
+    scene->reserve();
+    tick();
+    EXPECT_EQ(text->scrollV(), 1);
+    EXPECT_DOUBLE_EQ(marker->y(), popup->scroll.startPosY);
+    text->setScrollV(3);
+    tick(8);
+    EXPECT_EQ(text->scrollV(), 1) << "initialised again at the rest frame";
+    EXPECT_DOUBLE_EQ(marker->y(), popup->scroll.startPosY);
 }
 
 TEST_F(SharePopTest, CopyingTwiceRestartsTheNoticeAndCopiesTheBox) {

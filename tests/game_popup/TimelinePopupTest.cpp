@@ -33,18 +33,48 @@ struct TimelineCase {
 void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.name; }
 
 const TimelineCase kTimelinePopups[] = {
-    {"QuistionPop", [] { return std::make_shared<QuistionPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<QuistionPop&>(p)._set(std::move(f)); }, 0.4, true, {"pi_se"}, {"enter_se"}},
-    {"KeyWordComment", [] { return std::make_shared<KeyWordComment>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<KeyWordComment&>(p)._set(std::move(f)); }, 0.8, true, {"pi_se"}, {"enter_se"}},
-    {"EndPop", [] { return std::make_shared<EndPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<EndPop&>(p)._set(std::move(f)); }, 0.8, true, {"pi_se"}, {"enter_se"}},
-    {"LineAtPop", [] { return std::make_shared<LineAtPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<LineAtPop&>(p)._set(std::move(f)); }, 0.4, false, {"enter_se"}, {"pi_se"}},
-    {"SharePop", [] { return std::make_shared<SharePop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<SharePop&>(p)._set(std::move(f), nullptr, "x"); }, 0.4, false, {"enter_se"}, {"pi_se"}},
-    {"ReviewPop", [] { return std::make_shared<ReviewPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<ReviewPop&>(p)._set(std::move(f)); }, 0.4, true, {}, {}},
+    {"QuistionPop",
+     [] { return std::make_shared<QuistionPop>(); },
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<QuistionPop&>(p)._set(std::move(f)); },
+     0.4,
+     true,
+     {"pi_se"},
+     {"enter_se"}},
+    {"KeyWordComment",
+     [] { return std::make_shared<KeyWordComment>(); },
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<KeyWordComment&>(p)._set(std::move(f)); },
+     0.8,
+     true,
+     {"pi_se"},
+     {"enter_se"}},
+    {"EndPop",
+     [] { return std::make_shared<EndPop>(); },
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<EndPop&>(p)._set(std::move(f)); },
+     0.8,
+     true,
+     {"pi_se"},
+     {"enter_se"}},
+    {"LineAtPop",
+     [] { return std::make_shared<LineAtPop>(); },
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<LineAtPop&>(p)._set(std::move(f)); },
+     0.4,
+     false,
+     {"enter_se"},
+     {"pi_se"}},
+    {"SharePop",
+     [] { return std::make_shared<SharePop>(); },
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<SharePop&>(p)._set(std::move(f), nullptr, "x"); },
+     0.4,
+     false,
+     {"enter_se"},
+     {"pi_se"}},
+    {"ReviewPop",
+     [] { return std::make_shared<ReviewPop>(); },
+     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<ReviewPop&>(p)._set(std::move(f)); },
+     0.4,
+     true,
+     {},
+     {}},
 };
 
 class TimelinePopupTest : public PopupTest, public ::testing::WithParamInterface<TimelineCase> {
@@ -120,7 +150,9 @@ TEST_P(TimelinePopupTest, PlaysItsOpeningAndClosingSounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Popups, TimelinePopupTest, ::testing::ValuesIn(kTimelinePopups),
-                         [](const ::testing::TestParamInfo<TimelineCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TimelineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The popups whose close button is taken at any time and tell their owner at the end.
 const TimelineCase kClosedAtTheEnd[] = {kTimelinePopups[0], kTimelinePopups[1], kTimelinePopups[2]};
@@ -170,7 +202,9 @@ TEST_P(ClosingTest, ReopeningRegistersTheButtonsAfresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Popups, ClosingTest, ::testing::ValuesIn(kClosedAtTheEnd),
-                         [](const ::testing::TestParamInfo<TimelineCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TimelineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class CloseSetTest : public PopupTest {
 protected:

@@ -40,6 +40,13 @@ AnswerPop::AnswerPop() : BasePopup(rt::Library::shared().timeline("AnswerPop")) 
 
 AnswerPop::~AnswerPop() = default;
 
+void AnswerPop::_remove() {
+    scroll.unfollow();
+    sharePop->_remove();
+    lineAtPop->_remove();
+    BasePopup::_remove();
+}
+
 std::shared_ptr<rt::MovieClip> AnswerPop::button(const char* name) const { return popupPart(anim_.get(), name); }
 
 void AnswerPop::_set(CloseFunc getCloseFunc, bool _collectFlg, std::shared_ptr<rt::BitmapData> answerBitmapD) {
@@ -56,13 +63,15 @@ void AnswerPop::_set(CloseFunc getCloseFunc, bool _collectFlg, std::shared_ptr<r
     main->soundMaster->playSE(collectFlg ? SoundMaster::SE_CLEAR : SoundMaster::SE_WRONG);
     answerComment = collectFlg ? pro.currentStageAnswerMessage() : pro.currentStageMissMessage();
     // Both texts keep their colour passages; no tag is ever shown as text.
-    if (auto boyaki = popupPart<rt::TextField>(inText.get(), "boyaki")) boyaki->setHtmlText(PopupText::storyHtml(answerComment));
+    if (auto boyaki = popupPart<rt::TextField>(inText.get(), "boyaki"))
+        boyaki->setHtmlText(PopupText::storyHtml(answerComment));
     for (auto& plate : plates_)
         if (plate.clip) plate.clip->setVisible(false);
     if (collectFlg) showPicture(answerBitmapD);
     if (auto mask = popupPart<rt::DisplayObject>(inText.get(), "myMask")) mask->setVisible(false);
-    scroll.attach(popupPart<rt::TextField>(inText.get(), "boyaki"), popupPart<rt::DisplayObject>(inText.get(), "_marker"),
-                  popupPart<rt::DisplayObject>(inText.get(), "depthBase"), popupPart<rt::DisplayObject>(inText.get(), "myMask"));
+    scroll.attach(
+        popupPart<rt::TextField>(inText.get(), "boyaki"), popupPart<rt::DisplayObject>(inText.get(), "_marker"),
+        popupPart<rt::DisplayObject>(inText.get(), "depthBase"), popupPart<rt::DisplayObject>(inText.get(), "myMask"));
     scroll.initialise();
     scroll.follow();
 }
@@ -236,8 +245,14 @@ void AnswerPop::openShare() {
     if (onPopStat != ON_POP_TO_NONE) return;
     onPopStat = ON_POP_TO_SHARE;
     auto weak = std::weak_ptr<AnswerPop>(std::static_pointer_cast<AnswerPop>(shared_from_this()));
-    sharePop->_set([weak] { if (auto self = weak.lock()) self->shareClosed(); },
-                   [weak] { if (auto self = weak.lock()) self->openLineat(); }, answerComment);
+    sharePop->_set(
+        [weak] {
+            if (auto self = weak.lock()) self->shareClosed();
+        },
+        [weak] {
+            if (auto self = weak.lock()) self->openLineat();
+        },
+        answerComment);
     // The banner's web view would show above the share popup.
     if (rectangleAd()) rectangleAd()->_stop();
 }
@@ -246,7 +261,9 @@ void AnswerPop::openLineat() {
     if (onPopStat != ON_POP_TO_SHARE) return;
     onPopStat = ON_POP_TO_LINE_FRIENDS;
     auto weak = std::weak_ptr<AnswerPop>(std::static_pointer_cast<AnswerPop>(shared_from_this()));
-    lineAtPop->_set([weak] { if (auto self = weak.lock()) self->lineClosed(); });
+    lineAtPop->_set([weak] {
+        if (auto self = weak.lock()) self->lineClosed();
+    });
 }
 
 void AnswerPop::shareClosed() {

@@ -51,6 +51,8 @@ public:
     // One or two keyword numbers; _newGetFlg when one of them was not held before.
     void wordGet(bool _newGetFlg, const std::vector<int>& _wordNos);
     int play_loop_flg();
+    // Takes the share and LINE popups' dimmers away with its own.
+    void _remove() override;
 
     bool collectFlg = false;
     std::string answerComment;
@@ -96,7 +98,7 @@ private:
 
     std::shared_ptr<rt::MovieClip> layout_;  // clearMC or missMC
     std::shared_ptr<rt::MovieClip> anim_;
-    std::shared_ptr<rt::MovieClip> mark_;     // maru or batsu
+    std::shared_ptr<rt::MovieClip> mark_;  // maru or batsu
     std::array<Plate, 2> plates_;
     bool hasAdSlot_ = false;
     double buttonsAlpha_ = 1;

@@ -29,10 +29,17 @@ void BasePopup::dummySpriteOn(int usugurai_flg) {
     dummyFlg_ = usugurai_flg;
     dummySprite = std::make_shared<DummySprite>();
     switch (usugurai_flg) {
-        case DUMMY_FLG_NORMAL: dummySprite->_start(this, DummySprite::TYPE_BLACK); break;
-        case DUMMY_FLG_DARK: dummySprite->_start(this, DummySprite::TYPE_DARK); break;
-        case DUMMY_FLG_SENYOU_PIC: break;
-        default: dummySprite->_start(this, DummySprite::TYPE_TOUMEI); break;
+        case DUMMY_FLG_NORMAL:
+            dummySprite->_start(this, DummySprite::TYPE_BLACK);
+            break;
+        case DUMMY_FLG_DARK:
+            dummySprite->_start(this, DummySprite::TYPE_DARK);
+            break;
+        case DUMMY_FLG_SENYOU_PIC:
+            break;
+        default:
+            dummySprite->_start(this, DummySprite::TYPE_TOUMEI);
+            break;
     }
 }
 

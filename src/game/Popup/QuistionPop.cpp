@@ -23,6 +23,4 @@ void QuistionPop::_set(CloseFunc getCloseFunc, bool /*senyouSoundFlg*/) {
     if (questionHonbun) questionHonbun->setHtmlText(PopupText::storyHtml(pro.currentStageQustionHonbun()));
 }
 
-void QuistionPop::_toClose(rt::Event&) {
-    startClosing(Sound::Click);
-}
+void QuistionPop::_toClose(rt::Event&) { startClosing(Sound::Click); }

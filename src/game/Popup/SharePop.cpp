@@ -19,7 +19,8 @@ SharePop::SharePop() : TimelinePopup(rt::Library::shared().timeline("SharePop"))
     auto box = popupPart(this, "animIn/shareText");
     boyaki_ = popupPart<rt::TextField>(box.get(), "boyaki");
     scroll.attach(boyaki_, popupPart<rt::DisplayObject>(box.get(), "_marker"),
-                  popupPart<rt::DisplayObject>(box.get(), "depthBase"), popupPart<rt::DisplayObject>(box.get(), "myMask"));
+                  popupPart<rt::DisplayObject>(box.get(), "depthBase"),
+                  popupPart<rt::DisplayObject>(box.get(), "myMask"));
     copyAnim_ = popupPart(this, "animIn/copy_anim");
     if (copyAnim_) {
         copyAnim_->setMouseEnabled(false);
