@@ -232,6 +232,15 @@ TEST_F(CloseSetTest, StoppingHidesWithoutNotifying) {
     EXPECT_FALSE(popup->hasCloseFunc());
 }
 
+TEST_F(CloseSetTest, RemovingTakesTheDimmerAwayAndLetsGoOfTheRoot) {
+    ASSERT_EQ(popup->dummySprite->parent(), popup.get());
+    EXPECT_EQ(popup->hitArea(), popup->dummySprite);
+    popup->_remove();
+    EXPECT_EQ(popup->dummySprite->parent(), nullptr);
+    EXPECT_EQ(popup->hitArea(), nullptr);
+    EXPECT_EQ(popup->main, nullptr);
+}
+
 class QuistionPopTest : public PopupTest {};
 
 TEST_F(QuistionPopTest, ShowsTheCurrentQuestionAndItsNumber) {
