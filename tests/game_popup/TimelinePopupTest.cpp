@@ -32,49 +32,34 @@ struct TimelineCase {
 
 void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.name; }
 
+// A case for the popup class P, opened by `open` (each popup's _set takes its own arguments).
+template <class P>
+TimelineCase timelineCase(const char* name, void (*open)(P&, BasePopup::CloseFunc), double dimmerAlpha, bool fades,
+                          std::vector<std::string> openSound, std::vector<std::string> closeSound) {
+    return {name,
+            [] { return std::make_shared<P>(); },
+            [open](TimelinePopup& p, BasePopup::CloseFunc f) { open(static_cast<P&>(p), std::move(f)); },
+            dimmerAlpha,
+            fades,
+            std::move(openSound),
+            std::move(closeSound)};
+}
+
 const TimelineCase kTimelinePopups[] = {
-    {"QuistionPop",
-     [] { return std::make_shared<QuistionPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<QuistionPop&>(p)._set(std::move(f)); },
-     0.4,
-     true,
-     {"pi_se"},
-     {"enter_se"}},
-    {"KeyWordComment",
-     [] { return std::make_shared<KeyWordComment>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<KeyWordComment&>(p)._set(std::move(f)); },
-     0.8,
-     true,
-     {"pi_se"},
-     {"enter_se"}},
-    {"EndPop",
-     [] { return std::make_shared<EndPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<EndPop&>(p)._set(std::move(f)); },
-     0.8,
-     true,
-     {"pi_se"},
-     {"enter_se"}},
-    {"LineAtPop",
-     [] { return std::make_shared<LineAtPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<LineAtPop&>(p)._set(std::move(f)); },
-     0.4,
-     false,
-     {"enter_se"},
-     {"pi_se"}},
-    {"SharePop",
-     [] { return std::make_shared<SharePop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<SharePop&>(p)._set(std::move(f), nullptr, "x"); },
-     0.4,
-     false,
-     {"enter_se"},
-     {"pi_se"}},
-    {"ReviewPop",
-     [] { return std::make_shared<ReviewPop>(); },
-     [](TimelinePopup& p, BasePopup::CloseFunc f) { static_cast<ReviewPop&>(p)._set(std::move(f)); },
-     0.4,
-     true,
-     {},
-     {}},
+    timelineCase<QuistionPop>("QuistionPop", [](QuistionPop& p, BasePopup::CloseFunc f) { p._set(std::move(f)); }, 0.4,
+                              true, {"pi_se"}, {"enter_se"}),
+    timelineCase<KeyWordComment>("KeyWordComment",
+                                 [](KeyWordComment& p, BasePopup::CloseFunc f) { p._set(std::move(f)); }, 0.8, true,
+                                 {"pi_se"}, {"enter_se"}),
+    timelineCase<EndPop>("EndPop", [](EndPop& p, BasePopup::CloseFunc f) { p._set(std::move(f)); }, 0.8, true,
+                         {"pi_se"}, {"enter_se"}),
+    timelineCase<LineAtPop>("LineAtPop", [](LineAtPop& p, BasePopup::CloseFunc f) { p._set(std::move(f)); }, 0.4, false,
+                            {"enter_se"}, {"pi_se"}),
+    timelineCase<SharePop>("SharePop", [](SharePop& p, BasePopup::CloseFunc f) { p._set(std::move(f), nullptr, "x"); },
+                           0.4, false, {"enter_se"}, {"pi_se"}),
+    // The review request has no opening sound; it closes on its last page only.
+    timelineCase<ReviewPop>("ReviewPop", [](ReviewPop& p, BasePopup::CloseFunc f) { p._set(std::move(f)); }, 0.4, true,
+                            {}, {}),
 };
 
 class TimelinePopupTest : public PopupTest, public ::testing::WithParamInterface<TimelineCase> {
@@ -258,7 +243,9 @@ TEST_F(QuistionPopTest, ShowsTheCurrentQuestionAndItsNumber) {
     }
 }
 
-TEST_F(QuistionPopTest, EndPopStartsTheEndingEvenWhileOpening) {
+class EndPopTest : public PopupTest {};
+
+TEST_F(EndPopTest, TheEndingButtonStartsTheEndingEvenWhileOpening) {
     auto popup = std::make_shared<EndPop>();
     auto scene = host(popup);
     scene->open = [&](BasePopup::CloseFunc f) { popup->_set(std::move(f)); };
