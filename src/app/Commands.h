@@ -36,8 +36,12 @@ int runPreview(const Options& options);
 int runCheckAssets(const Options& options);
 int runPrintSave(const Options& options);
 
-// Where the game is made: it takes the services and hands back its hooks, which own it. Until the
-// game's start-up exists this gives nothing, and the window and the driver run an empty stage.
-std::unique_ptr<platform::GameHooks> createGame(platform::Services& services);
+// Where the game is made: the root with its start-up, and the application server the options
+// choose (the built-in one by default, --server URL, or none with --no-server). The hooks own both.
+std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, const Options& options);
+
+// "host:port" of a server address "http://host:port" (a trailing "/" allowed); nothing for any
+// other form.
+std::optional<std::string> serverDomain(const std::string& url);
 
 }  // namespace app

@@ -27,7 +27,7 @@ int runHeadless(const Options& options) {
         .dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir(),
         .language = options.lang ? *options.lang : platform::environmentLanguage(),
     });
-    std::unique_ptr<platform::GameHooks> game = createGame(platform.services());
+    std::unique_ptr<platform::GameHooks> game = createGame(platform.services(), options);
     platform::ScriptDriver driver(platform, game.get());
     int code = driver.run(script, options.script == "-" ? "<stdin>" : options.script, std::cerr);
     game.reset();

@@ -23,7 +23,7 @@ int runWindow(const Options& options) {
         std::cerr << "kabemi: " << error << "; to run without a window: kabemi --headless --script FILE\n";
         return 1;
     }
-    std::unique_ptr<platform::GameHooks> game = createGame(window->services());
+    std::unique_ptr<platform::GameHooks> game = createGame(window->services(), options);
     int code = window->run();
     game.reset();
     return code;

@@ -24,7 +24,7 @@ options:
   --device NAME      desktop (default), android, ios, ipad or windows
   --lang CODE        language code instead of the environment's
   --data-dir DIR     where saves are kept (default $XDG_DATA_HOME/kabemi)
-  --server URL       use this application server instead of the built-in one
+  --server URL       use this application server (http://HOST:PORT) instead of the built-in one
   --no-server        run with no application server at all
 )";
 
@@ -88,6 +88,8 @@ app::Options parse(int argc, char** argv) {
     if (!platform::deviceProfile(o.device))
         throw UsageError{"unknown device \"" + o.device + "\" (desktop, android, ios, ipad or windows)"};
     if (o.serverUrl && o.noServer) throw UsageError{"--server and --no-server cannot both be given"};
+    if (o.serverUrl && !app::serverDomain(*o.serverUrl))
+        throw UsageError{"--server needs an address http://HOST:PORT, not \"" + *o.serverUrl + "\""};
     return o;
 }
 

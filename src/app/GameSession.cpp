@@ -1,0 +1,35 @@
+#include "GameSession.h"
+
+#include "server/Server.h"
+#include "system/scene/SceneController.h"
+#include "system/store/MySqlLite.h"
+#include "system/store/StoreJson.h"
+
+namespace app {
+
+GameSession::GameSession(platform::Services& services, MainSetup setup, std::unique_ptr<server::Server> server)
+    : server_(std::move(server)), root_(std::make_unique<Main>(services, std::move(setup))) {}
+
+GameSession::~GameSession() = default;
+
+std::string GameSession::sceneName() const {
+    if (!root_->sceneController) return {};
+    return root_->sceneController->getStartClass().name();
+}
+
+// Popups are not part of the game yet: none is ever open.
+std::string GameSession::popupName() const { return {}; }
+
+std::optional<std::string> GameSession::storeValue(const std::string& key) const {
+    if (!root_->so || !root_->so->data.has(key)) return std::nullopt;
+    return root_->so->data.get(key).toText();
+}
+
+nlohmann::json GameSession::state() const {
+    nlohmann::json store = root_->so ? StoreJson::keys(root_->so->data) : nlohmann::json::object();
+    bool changing = root_->sceneController && root_->sceneController->changing();
+    return {{"scene", sceneName()}, {"popup", popupName()}, {"store", store}, {"changing", changing},
+            {"suspended", root_->chudanFlg != 0}, {"domain", root_->domain}};
+}
+
+}  // namespace app
