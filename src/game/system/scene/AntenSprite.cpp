@@ -1,6 +1,7 @@
 #include "system/scene/AntenSprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Main.h"
@@ -50,7 +51,8 @@ void AntenSprite::draw(std::uint32_t rgb) {
 void AntenSprite::follow(double step, std::function<void()> done) {
     stopFollowing();
     frameListener_ = sprite_->addEventListener(rt::EventType::EnterFrame, [this, step, done = std::move(done)](rt::Event&) {
-        double alpha = std::clamp(sprite_->alpha() + step, 0.0, 1.0);
+        // Five steps of 0.2 land on 0 or 1 exactly, not a rounding error short of it.
+        double alpha = std::clamp(std::round((sprite_->alpha() + step) * 1000) / 1000, 0.0, 1.0);
         sprite_->setAlpha(alpha);
         if (alpha > 0 && alpha < 1) return;
         stopFollowing();

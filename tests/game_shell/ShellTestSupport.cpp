@@ -1,0 +1,133 @@
+#include "ShellTestSupport.h"
+
+#include <algorithm>
+
+#include "runtime/library/Library.h"
+#include "system/scene/SceneController.h"
+
+SceneLog& sceneLog() {
+    static SceneLog log;
+    return log;
+}
+
+LoggingScene::LoggingScene(std::string name) : name_(std::move(name)) {
+    auto holder = addChild(std::make_shared<rt::Sprite>());
+    inner = holder->addChild(std::make_shared<rt::Sprite>());
+    log("constructed");
+}
+
+LoggingScene::~LoggingScene() = default;
+
+void LoggingScene::log(const char* what) { sceneLog().push_back(name_ + " " + what); }
+
+void LoggingScene::_start() {
+    BaseScene::_start();
+    log("_start");
+}
+void LoggingScene::_remove() {
+    stopPlayLoop();
+    log("_remove");
+}
+void LoggingScene::_delete() { log("_delete"); }
+void LoggingScene::_taiki() { log("_taiki"); }
+void LoggingScene::_fukki() { log("_fukki"); }
+void LoggingScene::_chudan() {
+    log("_chudan");
+    if (failing) throw std::runtime_error("cannot pause");
+}
+void LoggingScene::_active() {
+    log("_active");
+    if (failing) throw std::runtime_error("cannot continue");
+}
+
+SceneKind titleKind() { return SceneKind::of<TitleTestScene>("TitleScene"); }
+SceneKind gameKind() { return SceneKind::of<GameTestScene>("GameScene"); }
+SceneKind selectKind() { return SceneKind::of<SelectTestScene>("SelectScene"); }
+SceneKind endingKind() { return SceneKind::of<EndingTestScene>("EndingScene"); }
+
+void registerTestScenes(SceneController& controller) {
+    for (const SceneKind& kind : {titleKind(), gameKind(), selectKind(), endingKind()}) controller.registScence(kind);
+}
+
+void FakeAds::clear() {
+    kirikaeNow = 0;
+    lastCM = clock_.unixSeconds();
+    calls.push_back("clear");
+}
+
+bool FakeAds::_start_interAdMC() {
+    if (!sinsa) return false;
+    clear();
+    interShown = true;
+    ++interShows;
+    return true;
+}
+
+void FakeAds::closePanel() {
+    interShown = false;
+    lastCM = clock_.unixSeconds();
+    kirikaeNow = 0;
+}
+
+int FakeAds::count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+
+bool FakeVideos::playAd_Inter(std::function<void(bool)> ended) {
+    if (!available) return false;
+    playing = true;
+    ++plays;
+    ended_ = std::move(ended);
+    return true;
+}
+
+void FakeVideos::finish() {
+    playing = false;
+    if (auto ended = std::move(ended_)) ended(true);
+}
+
+void RecordingRegistrar::_regist(const std::string& appId, const std::string& clientId, const std::string& domain) {
+    EXPECT_EQ(appId, "vx-kabemi");
+    EXPECT_EQ(clientId, "1");
+    EXPECT_FALSE(domain.empty());
+    ++registrations_;
+}
+
+void ShellTest::SetUp() {
+    sceneLog().clear();
+    LoggingScene::failing = false;
+    start();
+}
+
+void ShellTest::TearDown() {
+    root_.reset();
+    device_.reset();
+}
+
+void ShellTest::start(const std::string& profile, bool withScenes) {
+    root_.reset();
+    device_.reset();
+    device_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.device = profile, .dataDir = dir / "data"});
+    MainSetup setup;
+    if (withScenes) setup.registerScenes = registerTestScenes;
+    root_ = std::make_unique<Main>(device_->services(), setup);
+}
+
+void ShellTest::useAdverts() {
+    auto fake = std::make_unique<FakeAds>(device_->clock());
+    ads = fake.get();
+    root_->adManager = std::move(fake);
+    root_->videoRewards = &videos;
+    root_->sceneController = std::make_unique<SceneController>(*root_, ads);
+    registerTestScenes(*root_->sceneController);
+    root_->sceneController->set_fps_ok_per(80);
+    root_->sceneController->set_fps_ok_sec(1);
+}
+
+int ShellTest::ticksUntilStarted(int limit) {
+    for (int n = 1; n <= limit; ++n) {
+        tick();
+        if (controller().getStartScene()) return n;
+    }
+    return -1;
+}
+
+std::string ShellTest::startedName() const { return root_->sceneController->getStartClass().name(); }
