@@ -1,8 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/Files.h"
 
 namespace platform {
 class GameHooks;
@@ -29,6 +32,11 @@ struct Options {
     bool printSave = false;
 };
 
+// Where saves are kept: --data-dir, or the platform's private storage.
+inline std::filesystem::path dataFolder(const Options& options) {
+    return options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir();
+}
+
 // Each mode lives in a file of its own and returns the process's exit code.
 int runWindow(const Options& options);
 int runHeadless(const Options& options);
@@ -36,9 +44,9 @@ int runPreview(const Options& options);
 int runCheckAssets(const Options& options);
 int runPrintSave(const Options& options);
 
-// Where the game is made: the root with its start-up, and the application server the options
-// choose (the built-in one by default, --server URL, or none with --no-server). The hooks own both.
-std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, const Options& options);
+// Where the game is made: the root with its whole start-up, talking to the server at
+// `serverDomain` ("host:port", empty for none; see GameServer). The hooks own the game.
+std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, const std::string& serverDomain);
 
 // "host:port" of a server address "http://host:port" (a trailing "/" allowed); nothing for any
 // other form.

@@ -1,14 +1,13 @@
 #include "GameSession.h"
 
-#include "server/Server.h"
 #include "system/scene/SceneController.h"
 #include "system/store/MySqlLite.h"
 #include "system/store/StoreJson.h"
 
 namespace app {
 
-GameSession::GameSession(platform::Services& services, MainSetup setup, std::unique_ptr<server::Server> server)
-    : server_(std::move(server)), root_(std::make_unique<Main>(services, std::move(setup))) {}
+GameSession::GameSession(platform::Services& services, MainSetup setup)
+    : root_(std::make_unique<Main>(services, std::move(setup))) {}
 
 GameSession::~GameSession() = default;
 

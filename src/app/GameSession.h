@@ -7,19 +7,13 @@
 #include "Main.h"
 #include "platform/GameHooks.h"
 
-namespace server {
-class Server;
-}
-
 namespace app {
 
-// The game as the window and the driver run it: the root with its whole start-up, and the
-// application server started with it (when the game brings its own). Answers the driver's
-// questions from the root.
+// The game as the window and the driver run it: the root with its whole start-up. Answers the
+// driver's questions from the root.
 class GameSession : public platform::GameHooks {
 public:
-    // `server` is already listening, or null when the game uses another server or none.
-    GameSession(platform::Services& services, MainSetup setup, std::unique_ptr<server::Server> server);
+    GameSession(platform::Services& services, MainSetup setup);
     ~GameSession() override;
 
     Main& root() { return *root_; }
@@ -30,8 +24,6 @@ public:
     nlohmann::json state() const override;
 
 private:
-    // Declared first, so that it goes after the game that calls it.
-    std::unique_ptr<server::Server> server_;
     std::unique_ptr<Main> root_;
 };
 

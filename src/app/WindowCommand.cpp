@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "GameServer.h"
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/GameHooks.h"
@@ -16,16 +17,19 @@ int runWindow(const Options& options) {
         {
             .device = options.device,
             .language = options.lang ? *options.lang : platform::environmentLanguage(),
-            .dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir(),
+            .dataDir = dataFolder(options),
         },
         error);
     if (!window) {
         std::cerr << "kabemi: " << error << "; to run without a window: kabemi --headless --script FILE\n";
         return 1;
     }
-    std::unique_ptr<platform::GameHooks> game = createGame(window->services(), options);
+    GameServer server = GameServer::choose(options, dataFolder(options));
+    std::unique_ptr<platform::GameHooks> game = createGame(window->services(), server.domain());
     int code = window->run();
+    // The game, then the window with its connections to the server, then the server.
     game.reset();
+    window.reset();
     return code;
 }
 
