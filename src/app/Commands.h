@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> previewSymbol;
     std::string out;
     int frame = 1;
+    std::optional<int> windowFrames;  // --frames N: close the window after N drawn frames
     double scale = 1.0;
     bool checkAssets = false;
     bool printSave = false;

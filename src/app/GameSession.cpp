@@ -27,8 +27,12 @@ std::optional<std::string> GameSession::storeValue(const std::string& key) const
 nlohmann::json GameSession::state() const {
     nlohmann::json store = root_->so ? StoreJson::keys(root_->so->data) : nlohmann::json::object();
     bool changing = root_->sceneController && root_->sceneController->changing();
-    return {{"scene", sceneName()}, {"popup", popupName()}, {"store", store}, {"changing", changing},
-            {"suspended", root_->chudanFlg != 0}, {"domain", root_->domain}};
+    return {{"scene", sceneName()},
+            {"popup", popupName()},
+            {"store", store},
+            {"changing", changing},
+            {"suspended", root_->chudanFlg != 0},
+            {"domain", root_->domain}};
 }
 
 }  // namespace app

@@ -7,9 +7,26 @@
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/GameHooks.h"
+#include "platform/Services.h"
 #include "platform/WindowPlatform.h"
+#include "runtime/Stage.h"
 
 namespace app {
+
+namespace {
+
+// The window closes as if the player closed it, once the frame of that number has run (it is
+// still drawn).
+void closeAfter(int frames, platform::Services& services) {
+    services.stage.addEventListener(rt::EventType::EnterFrame, [&services, left = frames](rt::Event&) mutable {
+        if (--left == 0) {
+            services.frameLoop.emitExiting();
+            services.frameLoop.quit(0);
+        }
+    });
+}
+
+}  // namespace
 
 int runWindow(const Options& options) {
     std::string error;
@@ -26,6 +43,7 @@ int runWindow(const Options& options) {
     }
     GameServer server = GameServer::choose(options, dataFolder(options));
     std::unique_ptr<platform::GameHooks> game = createGame(window->services(), server.domain());
+    if (options.windowFrames) closeAfter(*options.windowFrames, window->services());
     int code = window->run();
     // The game, then the window with its connections to the server, then the server.
     game.reset();

@@ -57,6 +57,7 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     sceneController->set_fps_ok_per(80);
     sceneController->set_fps_ok_sec(1);
     if (setup.registerScenes) setup.registerScenes(*sceneController);
+    // The sharing front end (myTW) comes here.
 
     myClickManager = std::make_unique<MyClickManager>(-0.3);
     pro = std::make_unique<Pro>(*textManager);
@@ -66,8 +67,10 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
         saveData = std::make_unique<SaveDataManager>(*so);
     }
     if (storeReady()) firstRun();
+    // The install report, when it is owed, is sent here.
     sceneController->onetime_set_fps_ok_per(60);
     sceneController->onetime_set_fps_ok_sec(0.1);
+    // The video-ad mediation creates its networks here.
     interMovie_ = std::make_unique<InterMoviePacing>(*this);
     clearCntCalc();
     // A store that cannot be opened keeps its error screen up instead of the title.
@@ -161,7 +164,8 @@ void Main::barLayerTop() {
 // --- display size and header correction ---
 
 void Main::computeDisplaySize() {
-    platform::DisplayArea area = platform::DisplayArea::forScreen(services_.device.screenWidth, services_.device.screenHeight);
+    platform::DisplayArea area =
+        platform::DisplayArea::forScreen(services_.device.screenWidth, services_.device.screenHeight);
     displayWidth = area.width;
     displaynHeight = area.height;
     if (isWindows()) {

@@ -18,7 +18,9 @@ struct AddressCase {
 
 class ServerAddress : public ::testing::TestWithParam<AddressCase> {};
 
-TEST_P(ServerAddress, GivesHostAndPortOfAPlainHttpAddress) { EXPECT_EQ(app::serverDomain(GetParam().url), GetParam().domain); }
+TEST_P(ServerAddress, GivesHostAndPortOfAPlainHttpAddress) {
+    EXPECT_EQ(app::serverDomain(GetParam().url), GetParam().domain);
+}
 
 INSTANTIATE_TEST_SUITE_P(Forms, ServerAddress,
                          ::testing::Values(AddressCase{"hostPort", "http://127.0.0.1:8080", "127.0.0.1:8080"},
@@ -60,7 +62,7 @@ TEST_F(GameProgram, BringsItsOwnServerOnALoopbackPortByDefault) {
     EXPECT_EQ(root.push_domain, root.domain);
     std::optional<platform::HttpResponse> answer;
     device->http().get("http://" + root.domain + "/api_v1/ad_ng_list.php", 5000,
-                      [&](const platform::HttpResponse& r) { answer = r; });
+                       [&](const platform::HttpResponse& r) { answer = r; });
     for (int i = 0; i < 200 && !answer; ++i) device->tick();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);

@@ -107,7 +107,8 @@ TEST_P(ReviewCheck, NeedsThreeClearedRoomsAndAnOpenGate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReviewCheck,
-                         ::testing::Values(ReviewCase{"twoRooms", 2, true, false}, ReviewCase{"threeRooms", 3, true, true},
+                         ::testing::Values(ReviewCase{"twoRooms", 2, true, false},
+                                           ReviewCase{"threeRooms", 3, true, true},
                                            ReviewCase{"gateShut", 5, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

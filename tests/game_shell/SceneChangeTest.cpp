@@ -130,9 +130,9 @@ TEST_F(SceneChange, ALaterRequestWinsAndTheSceneMadeForTheEarlierOneIsLeft) {
     EXPECT_EQ(loading().currentFrame(), SceneController::LOADING_CLOSE_FRAME);
     ticksUntilStarted();
     EXPECT_EQ(startedName(), "SelectScene");
-    EXPECT_EQ(sceneLog(), (SceneLog{"TitleScene _remove", "TitleScene _delete", "GameScene constructed",
-                                    "GameScene _remove", "GameScene _delete", "SelectScene constructed",
-                                    "SelectScene _start"}));
+    EXPECT_EQ(sceneLog(),
+              (SceneLog{"TitleScene _remove", "TitleScene _delete", "GameScene constructed", "GameScene _remove",
+                        "GameScene _delete", "SelectScene constructed", "SelectScene _start"}));
 }
 
 TEST_F(SceneChange, ARequestBeforeTheSwapStillDeletesTheSceneLeft) {

@@ -69,7 +69,9 @@ void FakeAds::closePanel() {
     kirikaeNow = 0;
 }
 
-int FakeAds::count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+int FakeAds::count(const std::string& call) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
 
 bool FakeVideos::playAd_Inter(std::function<void(bool)> ended) {
     if (!available) return false;
@@ -105,7 +107,8 @@ void ShellTest::TearDown() {
 void ShellTest::start(const std::string& profile, bool withScenes) {
     root_.reset();
     device_.reset();
-    device_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.device = profile, .dataDir = dir / "data"});
+    device_ = std::make_unique<platform::HeadlessPlatform>(
+        platform::HeadlessOptions{.device = profile, .dataDir = dir / "data"});
     MainSetup setup;
     if (withScenes) setup.registerScenes = registerTestScenes;
     root_ = std::make_unique<Main>(device_->services(), setup);

@@ -92,9 +92,9 @@ TEST_F(Standby, AReplaceDeletesEveryStandbyScene) {
     controller().toScene(endingKind());
     EXPECT_EQ(sceneLog(), (SceneLog{"SelectScene _remove", "GameScene _remove", "TitleScene _remove"}));
     ASSERT_GT(ticksUntilStarted(), 0);
-    EXPECT_EQ(sceneLog(), (SceneLog{"SelectScene _remove", "GameScene _remove", "TitleScene _remove",
-                                    "SelectScene _delete", "GameScene _delete", "TitleScene _delete",
-                                    "EndingScene constructed", "EndingScene _start"}));
+    EXPECT_EQ(sceneLog(),
+              (SceneLog{"SelectScene _remove", "GameScene _remove", "TitleScene _remove", "SelectScene _delete",
+                        "GameScene _delete", "TitleScene _delete", "EndingScene constructed", "EndingScene _start"}));
     EXPECT_EQ(controller().getTaikiScene(), nullptr);
     EXPECT_EQ(controller().getTaikiAndTaikiScene(), nullptr);
 }

@@ -94,7 +94,8 @@ TEST_P(DisplaySize, FollowsTheScreenWithTheHeaderCorrection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DisplaySize,
-                         ::testing::Values(DisplayCase{"desktop", 640, 1120, 0, 0}, DisplayCase{"android", 640, 1137, 9, 9},
+                         ::testing::Values(DisplayCase{"desktop", 640, 1120, 0, 0},
+                                           DisplayCase{"android", 640, 1137, 9, 9},
                                            DisplayCase{"ios", 640, 1385, 133, 80}, DisplayCase{"ipad", 840, 1120, 0, 0},
                                            DisplayCase{"windows", 640, 1120, 0, 0}),
                          [](const auto& info) { return std::string(info.param.profile); });
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, DisplaySize,
 TEST_F(Startup, ATallWindowOnWindowsStillDrawsTheBareStage) {
     root_.reset();
     device_.reset();
-    device_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.device = "windows", .dataDir = dir / "data"});
+    device_ = std::make_unique<platform::HeadlessPlatform>(
+        platform::HeadlessOptions{.device = "windows", .dataDir = dir / "data"});
     device().device().screenHeight = 1920;
     root_ = std::make_unique<Main>(device_->services());
     EXPECT_EQ(root().displaynHeight, 1120);

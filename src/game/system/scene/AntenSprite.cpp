@@ -50,14 +50,15 @@ void AntenSprite::draw(std::uint32_t rgb) {
 
 void AntenSprite::follow(double step, std::function<void()> done) {
     stopFollowing();
-    frameListener_ = sprite_->addEventListener(rt::EventType::EnterFrame, [this, step, done = std::move(done)](rt::Event&) {
-        // Five steps of 0.2 land on 0 or 1 exactly, not a rounding error short of it.
-        double alpha = std::clamp(std::round((sprite_->alpha() + step) * 1000) / 1000, 0.0, 1.0);
-        sprite_->setAlpha(alpha);
-        if (alpha > 0 && alpha < 1) return;
-        stopFollowing();
-        done();
-    });
+    frameListener_ =
+        sprite_->addEventListener(rt::EventType::EnterFrame, [this, step, done = std::move(done)](rt::Event&) {
+            // Five steps of 0.2 land on 0 or 1 exactly, not a rounding error short of it.
+            double alpha = std::clamp(std::round((sprite_->alpha() + step) * 1000) / 1000, 0.0, 1.0);
+            sprite_->setAlpha(alpha);
+            if (alpha > 0 && alpha < 1) return;
+            stopFollowing();
+            done();
+        });
 }
 
 void AntenSprite::stopFollowing() {

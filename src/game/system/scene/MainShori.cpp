@@ -115,7 +115,8 @@ void MainShori::watchAbsence() {
     timerListener_ = timer_->onTick([this] { absenceCheck(); });
     timer_->start();
     if (frameListener_ == 0)
-        frameListener_ = root_.root()->addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) { absenceCheck(); });
+        frameListener_ =
+            root_.root()->addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) { absenceCheck(); });
 }
 
 void MainShori::dropAbsenceWatch() {

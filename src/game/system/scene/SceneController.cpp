@@ -45,7 +45,8 @@ void SceneController::registScence(SceneKind kind) { sceneArr.push_back(std::mov
 bool SceneController::isRegistered(const std::string& kindName) const { return registered(kindName) != nullptr; }
 
 const SceneKind* SceneController::registered(const std::string& kindName) const {
-    auto found = std::find_if(sceneArr.begin(), sceneArr.end(), [&](const SceneKind& k) { return k.name() == kindName; });
+    auto found =
+        std::find_if(sceneArr.begin(), sceneArr.end(), [&](const SceneKind& k) { return k.name() == kindName; });
     return found == sceneArr.end() ? nullptr : &*found;
 }
 
@@ -136,7 +137,8 @@ void SceneController::startChange() {
     use_fps_ok_per = onetime_fps_ok_per > 0 ? onetime_fps_ok_per : def_fps_ok_per;
     use_fps_ok_sec = onetime_fps_ok_sec > 0 ? onetime_fps_ok_sec : def_fps_ok_sec;
     if (changeListener_ == 0)
-        changeListener_ = root_.root()->addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) { changeLoop(); });
+        changeListener_ =
+            root_.root()->addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) { changeLoop(); });
     root_.root()->addChild(loading_);
     loading_->setVisible(true);
     loading_->setX(LOADING_CENTRE_X);
@@ -197,8 +199,10 @@ void SceneController::startTarget() {
     onetime_fps_ok_per = 0;
     onetime_fps_ok_sec = 0;
     if (!targetScene) return;
-    if (changeDiv == CHANGE_RETURN) targetScene->_fukki();
-    else targetScene->_start();
+    if (changeDiv == CHANGE_RETURN)
+        targetScene->_fukki();
+    else
+        targetScene->_start();
 }
 
 void SceneController::deleteScene(std::shared_ptr<BaseScene>& scene) {
@@ -246,8 +250,10 @@ void SceneController::createTarget() {
 
 void SceneController::raiseToTop(const std::shared_ptr<rt::DisplayObject>& object) {
     rt::Sprite& top = *root_.root();
-    if (object->parent() == &top) top.setChildIndex(object.get(), top.numChildren() - 1);
-    else top.addChild(object);
+    if (object->parent() == &top)
+        top.setChildIndex(object.get(), top.numChildren() - 1);
+    else
+        top.addChild(object);
 }
 
 // --- interstitials ---
@@ -306,7 +312,8 @@ bool SceneController::showInterAD_NOW(const std::string& color) {
         adManager_->clear();
         adManager_->callMovieInterFunctionStart(true);
         anten_->interAntenLoop(color, [this] {
-            if (root_.videoRewards) root_.videoRewards->playAd_Inter([this](bool viewed) { _interMovieEndFunction(viewed); });
+            if (root_.videoRewards)
+                root_.videoRewards->playAd_Inter([this](bool viewed) { _interMovieEndFunction(viewed); });
         });
         return true;
     }
@@ -321,7 +328,9 @@ void SceneController::_interMovieEndFunction(bool) {
 
 // --- push registration ---
 
-void SceneController::usePushRegistrar(std::unique_ptr<PushRegistrar> registrar) { pushRegistrar_ = std::move(registrar); }
+void SceneController::usePushRegistrar(std::unique_ptr<PushRegistrar> registrar) {
+    pushRegistrar_ = std::move(registrar);
+}
 
 void SceneController::push_display() {
     if (root_.isAndroid() || !pushRegistrar_ || !root_.so) return;

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-
 class BaseScene;
 namespace rt {
 class DisplayObject;
@@ -17,8 +16,9 @@ class SceneKind {
 public:
     template <class T>
     static SceneKind of(std::string name) {
-        return SceneKind(std::move(name), [] { return std::shared_ptr<BaseScene>(std::make_shared<T>()); },
-                         [](const rt::DisplayObject& object) { return dynamic_cast<const T*>(&object) != nullptr; });
+        return SceneKind(
+            std::move(name), [] { return std::shared_ptr<BaseScene>(std::make_shared<T>()); },
+            [](const rt::DisplayObject& object) { return dynamic_cast<const T*>(&object) != nullptr; });
     }
     // A kind by name only: enough to ask for a change, not to make a scene.
     static SceneKind named(std::string name) { return SceneKind(std::move(name), nullptr, nullptr); }
