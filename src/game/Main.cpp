@@ -28,6 +28,7 @@ constexpr const char* kTitleScene = "TitleScene";
 
 // The side bars reach far past any display, so that they cover its whole margin.
 constexpr double kBarReach = 2000;
+constexpr double kBarEdge = 6;
 
 }  // namespace
 
@@ -142,18 +143,21 @@ void Main::toTitleScene() {
 
 // --- side bars ---
 
+// Wood, with a dark edge where the bar meets the stage.
 void Main::makeSideBars() {
-    auto bar = [](const char* name, double x) {
+    auto bar = [](const char* name, double x, double edgeX) {
         auto shape = std::make_shared<rt::Shape>();
         shape->setName(name);
         rt::Graphics& g = shape->graphics();
         g.beginFill(BAR_COLOR);
         g.drawRect(x, -kBarReach, kBarReach, stageHeight + 2 * kBarReach);
+        g.beginFill(BAR_EDGE_COLOR);
+        g.drawRect(edgeX, -kBarReach, kBarEdge, stageHeight + 2 * kBarReach);
         g.endFill();
         return shape;
     };
-    dummyBarLeft = root_->addChild(bar("dummyBarLeft", -kBarReach));
-    dummyBarRight = root_->addChild(bar("dummyBarRight", stageWidth));
+    dummyBarLeft = root_->addChild(bar("dummyBarLeft", -kBarReach, -kBarEdge));
+    dummyBarRight = root_->addChild(bar("dummyBarRight", stageWidth, stageWidth));
 }
 
 void Main::barLayerTop() {

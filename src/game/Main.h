@@ -111,7 +111,9 @@ public:
 
     static constexpr int INTER_MOVIE_PLAY_CHECK_CLEAR_CNT = 2;
     static constexpr int REVIEW_CHECK_CNT = 3;
+    // The side bars' wood and their edge.
     static constexpr std::uint32_t BAR_COLOR = 0x7A5536;
+    static constexpr std::uint32_t BAR_EDGE_COLOR = 0x4E3423;
 
     // Services. The store belongs to its registry (MySqlLite::getLocal); the root releases the
     // registry after every service that uses it. adManager and videoRewards stay empty until

@@ -224,3 +224,32 @@ TEST_P(AndroidVideo, QuitsOnlyAfterTheDoubledLimit) {
 INSTANTIATE_TEST_SUITE_P(SecondsAway, AndroidVideo, ::testing::Values(900, 1799, 1800));
 
 }  // namespace
+
+namespace {
+
+struct ModeCase {
+    const char* profile;
+    bool phoneModes;
+};
+
+class DeviceModes : public ShellTest, public ::testing::WithParamInterface<ModeCase> {};
+
+// iOS keeps the device awake and mixes its sound with others' while the game runs; the device may
+// sleep while it is suspended.
+TEST_P(DeviceModes, FollowTheGameOnIOSOnly) {
+    start(GetParam().profile);
+    platform::FrameLoop& loop = device().frameLoop();
+    EXPECT_EQ(loop.keepAwake(), GetParam().phoneModes);
+    EXPECT_EQ(loop.ambientAudio(), GetParam().phoneModes);
+    device().suspend();
+    EXPECT_FALSE(loop.keepAwake());
+    device().resume();
+    EXPECT_EQ(loop.keepAwake(), GetParam().phoneModes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, DeviceModes,
+                         ::testing::Values(ModeCase{"ios", true}, ModeCase{"ipad", true}, ModeCase{"desktop", false},
+                                           ModeCase{"android", false}),
+                         [](const auto& info) { return std::string(info.param.profile); });
+
+}  // namespace
