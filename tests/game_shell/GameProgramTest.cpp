@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "../../src/app/Commands.h"
 #include "../../src/app/GameServer.h"
 #include "../../src/app/GameSession.h"
+#include "ShellTestSupport.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ScriptDriver.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -91,5 +95,35 @@ TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
     EXPECT_TRUE(state["store"].contains("op"));
     EXPECT_EQ(state["changing"], false);
 }
+
+struct ScriptCase {
+    const char* script;
+    bool withScenes;
+};
+
+class DriverScript : public ::testing::TestWithParam<ScriptCase> {};
+
+// The start-up scripts of the end-to-end runs, against the game with and without its scenes (the
+// title script waits for a registered title scene; here the test scenes stand in for the game's).
+TEST_P(DriverScript, PassesOnAFreshDataFolder) {
+    TempDir dir{"script"};
+    platform::HeadlessPlatform device({.dataDir = dir / "data"});
+    MainSetup setup;
+    setup.domain.clear();
+    if (GetParam().withScenes) setup.registerScenes = registerTestScenes;
+    app::GameSession game(device.services(), setup);
+    std::ifstream script(std::string(KABEMI_E2E_SCRIPTS) + "/" + GetParam().script);
+    ASSERT_TRUE(script);
+    std::ostringstream errors;
+    EXPECT_EQ(platform::ScriptDriver(device, &game).run(script, GetParam().script, errors), 0) << errors.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript,
+                         ::testing::Values(ScriptCase{"startup.txt", false}, ScriptCase{"startup.txt", true},
+                                           ScriptCase{"title.txt", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.script;
+                             return name.substr(0, name.find('.')) + (info.param.withScenes ? "WithScenes" : "");
+                         });
 
 }  // namespace
