@@ -40,6 +40,7 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     instance = this;
     isRoot_ = true;
     textManager = std::make_unique<TextManager>(services_.files);
+    interMovie_ = std::make_unique<InterMoviePacing>(*this);
     root_ = std::make_shared<rt::Sprite>();
     root_->setName("Main");
     services_.stage.addChild(root_);
@@ -49,8 +50,9 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     mainShori = std::make_unique<MainShori>(*this);
     mainShori->_constract();
     subscribeLifecycle();
-    // The ad manager, its house adverts and interstitial, and the two banners belong here; until
-    // they are part of the game adManager stays empty.
+    if (setup.makeAdManager) adManager = setup.makeAdManager(*this);
+    if (adManager) setUpAdverts();
+    // The footer banner and the answer popup's rectangle banner are made here.
 
     rt::Library& library = rt::Library::shared();
     if (!library.has("Loading")) library.loadInstalled(services_.files.installedDir());
@@ -72,7 +74,6 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     sceneController->onetime_set_fps_ok_per(60);
     sceneController->onetime_set_fps_ok_sec(0.1);
     // The video-ad mediation creates its networks here.
-    interMovie_ = std::make_unique<InterMoviePacing>(*this);
     clearCntCalc();
     // A store that cannot be opened keeps its error screen up instead of the title.
     if (storeReady()) toTitleScene();
@@ -86,13 +87,13 @@ Main::~Main() {
     // The scenes go first, while every service they may use is still there; the store's
     // registry goes after everything that reads or writes the store.
     sceneController.reset();
-    interMovie_.reset();
+    adManager.reset();
     mainShori.reset();
+    interMovie_.reset();
     saveData.reset();
     soundMaster.reset();
     pro.reset();
     myClickManager.reset();
-    adManager.reset();
     so = nullptr;
     MySqlLite::releaseAll();
     textManager.reset();
@@ -123,6 +124,21 @@ void Main::subscribeLifecycle() {
 void Main::unsubscribeLifecycle() {
     platform::FrameLoop& loop = services_.frameLoop;
     for (platform::ListenerId id : {activateListener_, deactivateListener_, exitingListener_}) loop.removeListener(id);
+}
+
+// The pacing hooks and the interstitial's pacing; its occasions are on once the title screen has
+// started on this install (the store's `op`).
+void Main::setUpAdverts() {
+    InterMoviePacing& pacing = *interMovie_;
+    adManager->useInterMovie([&pacing] { pacing.check(); }, [&pacing](bool video) { pacing.start(video); },
+                             [&pacing] { pacing.end(); });
+    adManager->setSceneChangeDispCnt(SCENE_CHANGE_DISP_CNT);
+    adManager->setSceneChangeDispSec(SCENE_CHANGE_DISP_SEC);
+    adManager->setHouchiDispSec(HOUCHI_DISP_SEC);
+    bool on = so && so->data.get("op").toInt() == 1;
+    adManager->setSceneChangeOn(on);
+    adManager->setHouchiOn(on);
+    adManager->setChudanFukkiOn(on);
 }
 
 void Main::firstRun() {

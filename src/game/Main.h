@@ -15,6 +15,7 @@ class Sprite;
 }  // namespace rt
 
 class InterMoviePacing;
+class Main;
 class MainShori;
 class MyClickManager;
 class MySqlLite;
@@ -32,6 +33,9 @@ struct MainSetup {
     // the game runs without a server.
     std::string domain = "127.0.0.1";
     std::string push_domain = "127.0.0.1";
+    // Makes the ad manager with its house adverts and interstitial; without one the game runs
+    // without adverts.
+    std::function<std::unique_ptr<SceneAds>(Main&)> makeAdManager;
     // Registers the scene kinds with the controller at their step of the start-up (TitleScene,
     // GameScene, SelectScene, EndingScene, in that order).
     std::function<void(SceneController&)> registerScenes;
@@ -89,6 +93,10 @@ public:
     int displayMarginBottom() const { return displayMarginTop(); }
     int headerHosei() const;
 
+    static constexpr int SCENE_CHANGE_DISP_CNT = 5;
+    static constexpr int SCENE_CHANGE_DISP_SEC = 120;
+    static constexpr int HOUCHI_DISP_SEC = 60;
+
     // Settings. `domain` and `push_domain` are "host:port" of the application server and the push
     // server: every request is "http://" + domain + its path. In the program both name the server
     // started with the game (or the one --server gives); empty means no server, and every
@@ -116,8 +124,8 @@ public:
     static constexpr std::uint32_t BAR_EDGE_COLOR = 0x4E3423;
 
     // Services. The store belongs to its registry (MySqlLite::getLocal); the root releases the
-    // registry after every service that uses it. adManager and videoRewards stay empty until
-    // the advertising is part of the game; everything runs without adverts meanwhile.
+    // registry after every service that uses it. Without an ad manager and a video mediation
+    // everything runs without adverts.
     MySqlLite* so = nullptr;
     std::unique_ptr<TextManager> textManager;
     std::unique_ptr<MainShori> mainShori;
@@ -135,6 +143,7 @@ private:
     void subscribeLifecycle();
     void unsubscribeLifecycle();
     void makeSideBars();
+    void setUpAdverts();
     void firstRun();
     int clearedRooms() const;
 

@@ -49,6 +49,28 @@ void registerTestScenes(SceneController& controller) {
     for (const SceneKind& kind : {titleKind(), gameKind(), selectKind(), endingKind()}) controller.registScence(kind);
 }
 
+void FakeAds::useInterMovie(std::function<void()> check, std::function<void(bool)> start, std::function<void()> end) {
+    interMovie = true;
+    check_ = std::move(check);
+    start_ = std::move(start);
+    end_ = std::move(end);
+}
+
+void FakeAds::callMovieInterFunctionCheck() {
+    calls.push_back("check");
+    if (check_) check_();
+}
+
+void FakeAds::callMovieInterFunctionStart(bool video) {
+    calls.push_back(video ? "start video" : "start web");
+    if (start_) start_(video);
+}
+
+void FakeAds::callMovieInterFunctionEnd() {
+    calls.push_back("end");
+    if (end_) end_();
+}
+
 void FakeAds::clear() {
     kirikaeNow = 0;
     lastCM = clock_.unixSeconds();

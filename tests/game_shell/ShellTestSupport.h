@@ -70,6 +70,14 @@ class FakeAds : public SceneAds {
 public:
     explicit FakeAds(const platform::Clock& clock) : clock_(clock), lastCM(clock.unixSeconds()) {}
 
+    void useInterMovie(std::function<void()> check, std::function<void(bool)> start,
+                       std::function<void()> end) override;
+    void setSceneChangeDispCnt(int count) override { kirikaeMax = count; }
+    void setSceneChangeDispSec(int seconds) override { disp = seconds; }
+    void setHouchiDispSec(int seconds) override { houchiSec = seconds; }
+    void setSceneChangeOn(bool on) override { sceneChangeOn = on; }
+    void setHouchiOn(bool on) override { houchiOn = on; }
+    void setChudanFukkiOn(bool on) override { chudanFukkiOn = on; }
     bool sinsaCheck() const override { return sinsa; }
     bool getSceneChangeOn() const override { return sceneChangeOn; }
     bool getChudanFukkiOn() const override { return chudanFukkiOn; }
@@ -81,9 +89,9 @@ public:
     void setLastCMTime(std::int64_t s) override { lastCM = s; }
     void clear() override;
     bool useInterMovie() const override { return interMovie; }
-    void callMovieInterFunctionCheck() override { calls.push_back("check"); }
-    void callMovieInterFunctionStart(bool video) override { calls.push_back(video ? "start video" : "start web"); }
-    void callMovieInterFunctionEnd() override { calls.push_back("end"); }
+    void callMovieInterFunctionCheck() override;
+    void callMovieInterFunctionStart(bool video) override;
+    void callMovieInterFunctionEnd() override;
     bool _is_disp_interAdMC() const override { return interShown; }
     bool _start_interAdMC() override;
     void _stop_interAdMC() override { interShown = false; }
@@ -110,6 +118,8 @@ public:
     bool sinsa = true;
     bool sceneChangeOn = true;
     bool chudanFukkiOn = false;
+    bool houchiOn = true;
+    int houchiSec = 0;
     bool interMovie = true;
     bool interShown = false;
     bool zengamenShown = false;
@@ -126,6 +136,9 @@ public:
 
 private:
     const platform::Clock& clock_;
+    std::function<void()> check_;
+    std::function<void(bool)> start_;
+    std::function<void()> end_;
 };
 
 // The video mediation: a video plays while `playing`; the test ends it with finish().

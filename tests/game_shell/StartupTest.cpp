@@ -1,6 +1,8 @@
 #include <filesystem>
 
 #include "ShellTestSupport.h"
+#include "ConstTables/PlayStatus.h"
+#include "SaveDataManager.h"
 #include "lib/Pro.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Shape.h"
@@ -74,6 +76,54 @@ TEST_F(Startup, GoingAwayMidChangeLeavesNothingBehind) {
     EXPECT_EQ(MySqlLite::getInstance(), nullptr);
     EXPECT_EQ(device().stage().numChildren(), 0);
     device().ticks(24);  // no listener of the gone root runs
+}
+
+// The root with an ad manager from the start, as the program will make it.
+class StartupAdverts : public ShellTest {
+protected:
+    void startWithAds() {
+        root_.reset();
+        device_.reset();
+        device_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir / "data"});
+        MainSetup setup;
+        setup.registerScenes = registerTestScenes;
+        setup.makeAdManager = [this](Main& root) {
+            auto made = std::make_unique<FakeAds>(root.services().clock);
+            ads = made.get();
+            return made;
+        };
+        root_ = std::make_unique<Main>(device_->services(), setup);
+    }
+};
+
+TEST_F(StartupAdverts, TheOccasionsStayOffUntilTheTitleHasStartedOnce) {
+    startWithAds();
+    EXPECT_FALSE(ads->sceneChangeOn);
+    EXPECT_FALSE(ads->houchiOn);
+    EXPECT_FALSE(ads->chudanFukkiOn);
+    EXPECT_EQ(ads->kirikaeMax, 5);
+    EXPECT_EQ(ads->disp, 120);
+    EXPECT_EQ(ads->houchiSec, 60);
+    root().so->data["op"] = 1;  // what the title screen writes at its first start
+    root().so->flush();
+    startWithAds();
+    EXPECT_TRUE(ads->sceneChangeOn);
+    EXPECT_TRUE(ads->houchiOn);
+    EXPECT_TRUE(ads->chudanFukkiOn);
+    EXPECT_TRUE(controller().changing()) << "switched on before the first scene is shown";
+    EXPECT_EQ(startedName(), "");
+}
+
+TEST_F(StartupAdverts, TheControllersPacingCheckReachesTheRootsPacing) {
+    startWithAds();
+    ASSERT_GT(ticksUntilStarted(), 0);
+    for (int stage = 1; stage <= 2; ++stage) root().saveData->setStagesStatus(stage, PlayStatus::CLEAR);
+    device().advance(60'000);
+    for (int i = 0; i < 5; ++i) controller().checkInterMovie();
+    EXPECT_FALSE(controller().showInterMovie_FLG) << "the minute runs from the second clear being counted";
+    device().advance(60'000);
+    controller().checkInterMovie();
+    EXPECT_TRUE(controller().showInterMovie_FLG);
 }
 
 struct DisplayCase {

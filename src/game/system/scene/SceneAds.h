@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,18 @@ class DisplayObject;
 class SceneAds {
 public:
     virtual ~SceneAds() = default;
+
+    // Set-up by the root at start-up: the three pacing hooks of interstitial videos, the
+    // interstitial's pacing (scene changes, seconds between adverts, idle seconds) and its three
+    // occasions.
+    virtual void useInterMovie(std::function<void()> check, std::function<void(bool)> start,
+                               std::function<void()> end) = 0;
+    virtual void setSceneChangeDispCnt(int count) = 0;
+    virtual void setSceneChangeDispSec(int seconds) = 0;
+    virtual void setHouchiDispSec(int seconds) = 0;
+    virtual void setSceneChangeOn(bool on) = 0;
+    virtual void setHouchiOn(bool on) = 0;
+    virtual void setChudanFukkiOn(bool on) = 0;
 
     // The store-review gate: an acceptable ad page has loaded in this run.
     virtual bool sinsaCheck() const = 0;
