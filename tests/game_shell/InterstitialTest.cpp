@@ -12,9 +12,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         useAdverts();
-        controller().toScene(titleKind());
         ASSERT_GT(ticksUntilStarted(), 0);
-        ads->kirikaeNow = 0;
         ads->calls.clear();
     }
     // A change to `kind` run until its scene starts; false when it is still held after `limit`.
@@ -26,10 +24,12 @@ protected:
 
 TEST_F(Interstitial, TheFirstChangeIsNotCounted) {
     useAdverts();
-    controller().toScene(titleKind());
     EXPECT_EQ(ads->kirikaeNow, 0);
     controller().toScene(gameKind());
     EXPECT_EQ(ads->kirikaeNow, 0) << "no scene had been made yet";
+    ASSERT_GT(ticksUntilStarted(), 0);
+    controller().toScene(selectKind());
+    EXPECT_EQ(ads->kirikaeNow, 1);
 }
 
 TEST_F(Interstitial, TheFifthCountedChangeHoldsTheTransitionUntilThePanelCloses) {
@@ -163,8 +163,7 @@ struct PushCase {
 class PushRegistration : public Interstitial, public ::testing::WithParamInterface<PushCase> {};
 
 TEST_P(PushRegistration, HappensOncePerInstallationAndNeverOnAndroid) {
-    start(GetParam().profile);
-    useAdverts();
+    useAdverts(GetParam().profile);
     int registrations = 0;
     controller().usePushRegistrar(std::make_unique<RecordingRegistrar>(registrations));
     controller().push_display();

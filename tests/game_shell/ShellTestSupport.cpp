@@ -126,25 +126,28 @@ void ShellTest::TearDown() {
     device_.reset();
 }
 
-void ShellTest::start(const std::string& profile, bool withScenes) {
+void ShellTest::start(const std::string& profile, bool withScenes, bool withAds) {
     root_.reset();
     device_.reset();
+    ads = nullptr;
     device_ = std::make_unique<platform::HeadlessPlatform>(
         platform::HeadlessOptions{.device = profile, .dataDir = dir / "data"});
     MainSetup setup;
     if (withScenes) setup.registerScenes = registerTestScenes;
+    if (withAds) {
+        setup.makeAdManager = [this](Main& root) {
+            auto made = std::make_unique<FakeAds>(root.services().clock);
+            ads = made.get();
+            return made;
+        };
+    }
     root_ = std::make_unique<Main>(device_->services(), setup);
 }
 
-void ShellTest::useAdverts() {
-    auto fake = std::make_unique<FakeAds>(device_->clock());
-    ads = fake.get();
-    root_->adManager = std::move(fake);
+void ShellTest::useAdverts(const std::string& profile) {
+    start(profile, true, true);
+    ads->sceneChangeOn = true;
     root_->videoRewards = &videos;
-    root_->sceneController = std::make_unique<SceneController>(*root_, ads);
-    registerTestScenes(*root_->sceneController);
-    root_->sceneController->set_fps_ok_per(80);
-    root_->sceneController->set_fps_ok_sec(1);
 }
 
 int ShellTest::ticksUntilStarted(int limit) {

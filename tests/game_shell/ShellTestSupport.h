@@ -177,9 +177,10 @@ protected:
     void TearDown() override;
 
     // A fresh device and root; the old ones go first. Keeps the data folder.
-    void start(const std::string& profile = "desktop", bool withScenes = true);
-    // Replaces the root's controller with one that sees `ads` and `videos`, the scenes registered.
-    void useAdverts();
+    void start(const std::string& profile = "desktop", bool withScenes = true, bool withAds = false);
+    // A fresh root with an ad manager (`ads`, its scene-change occasion on) and a video mediation
+    // (`videos`); its first change is under way.
+    void useAdverts(const std::string& profile = "desktop");
 
     platform::HeadlessPlatform& device() { return *device_; }
     Main& root() { return *root_; }

@@ -81,19 +81,7 @@ TEST_F(Startup, GoingAwayMidChangeLeavesNothingBehind) {
 // The root with an ad manager from the start, as the program will make it.
 class StartupAdverts : public ShellTest {
 protected:
-    void startWithAds() {
-        root_.reset();
-        device_.reset();
-        device_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir / "data"});
-        MainSetup setup;
-        setup.registerScenes = registerTestScenes;
-        setup.makeAdManager = [this](Main& root) {
-            auto made = std::make_unique<FakeAds>(root.services().clock);
-            ads = made.get();
-            return made;
-        };
-        root_ = std::make_unique<Main>(device_->services(), setup);
-    }
+    void startWithAds() { start("desktop", true, true); }
 };
 
 TEST_F(StartupAdverts, TheOccasionsStayOffUntilTheTitleHasStartedOnce) {

@@ -146,7 +146,6 @@ protected:
     void SetUp() override {
         SuspendResume::SetUp();
         useAdverts();
-        controller().toScene(titleKind());
         ASSERT_GT(ticksUntilStarted(), 0);
         ads->chudanFukkiOn = true;
         ads->calls.clear();
@@ -211,8 +210,7 @@ class AndroidVideo : public SuspendResume, public ::testing::WithParamInterface<
 
 // While a video holds the game suspended the Android self-quit waits 1800 seconds.
 TEST_P(AndroidVideo, QuitsOnlyAfterTheDoubledLimit) {
-    begin("android");
-    useAdverts();
+    useAdverts("android");
     ads->fukkiNoAd = 1;
     device().suspend();
     device().advance(static_cast<std::uint64_t>(GetParam() - 1) * 1000);
