@@ -1,4 +1,6 @@
 #include "ShellTestSupport.h"
+#include "lib/SoundMaster.h"
+#include "system/sound/MySound.h"
 #include "platform/FrameLoop.h"
 #include "runtime/MovieClip.h"
 #include "system/scene/MainShori.h"
@@ -249,5 +251,34 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DeviceModes,
                          ::testing::Values(ModeCase{"ios", true}, ModeCase{"ipad", true}, ModeCase{"desktop", false},
                                            ModeCase{"android", false}),
                          [](const auto& info) { return std::string(info.param.profile); });
+
+}  // namespace
+
+namespace {
+
+class MusicAfterAbsence : public ShellTest, public ::testing::WithParamInterface<int> {};
+
+// 899 seconds away: the music goes on from where it was paused; 900: it has stopped and the
+// title starts over.
+TEST_P(MusicAfterAbsence, GoesOnFromItsPauseOnlyAfterAShortAbsence) {
+    ASSERT_GT(ticksUntilStarted(), 0);
+    root().soundMaster->playBGM(SoundMaster::BGM_MAIN);
+    tick(48);
+    MySound* music = root().soundMaster->sm.bgm(SoundMaster::BGM_MAIN);
+    ASSERT_TRUE(music && music->soundChannel);
+    device().suspend();
+    int paused = music->chudan_position;
+    EXPECT_GT(paused, 1500);
+    device().advance(static_cast<std::uint64_t>(GetParam()) * 1000);
+    device().resume();
+    bool shortAbsence = GetParam() < MainShori::LONG_ABSENCE_SEC;
+    ASSERT_EQ(music->soundChannel != nullptr, shortAbsence);
+    if (shortAbsence) {
+        EXPECT_TRUE(music->soundChannel->playing());
+        EXPECT_NEAR(music->soundChannel->positionMs(), paused, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondsAway, MusicAfterAbsence, ::testing::Values(899, 900));
 
 }  // namespace
