@@ -1,5 +1,5 @@
 #include "Commands.h"
-#include "GameSession.h"
+#include "RunningGame.h"
 
 namespace app {
 
@@ -7,7 +7,7 @@ std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, co
     MainSetup setup;
     setup.domain = serverDomain;
     setup.push_domain = serverDomain;
-    return std::make_unique<GameSession>(services, std::move(setup));
+    return std::make_unique<RunningGame>(services, std::move(setup));
 }
 
 }  // namespace app

@@ -6,7 +6,7 @@
 
 #include "../../src/app/Commands.h"
 #include "../../src/app/GameServer.h"
-#include "../../src/app/GameSession.h"
+#include "../../src/app/RunningGame.h"
 #include "ShellTestSupport.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/ScriptDriver.h"
@@ -44,7 +44,7 @@ protected:
         server = std::make_unique<app::GameServer>(app::GameServer::choose(options, dir / "data"));
         device = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir / "data"});
         game = app::createGame(device->services(), server->domain());
-        return static_cast<app::GameSession&>(*game).root();
+        return static_cast<app::RunningGame&>(*game).root();
     }
     void TearDown() override {
         game.reset();
@@ -111,7 +111,7 @@ TEST_P(DriverScript, PassesOnAFreshDataFolder) {
     MainSetup setup;
     setup.domain.clear();
     if (GetParam().withScenes) setup.registerScenes = registerTestScenes;
-    app::GameSession game(device.services(), setup);
+    app::RunningGame game(device.services(), setup);
     std::ifstream script(std::string(KABEMI_E2E_SCRIPTS) + "/" + GetParam().script);
     ASSERT_TRUE(script);
     std::ostringstream errors;

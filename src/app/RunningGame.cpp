@@ -1,4 +1,4 @@
-#include "GameSession.h"
+#include "RunningGame.h"
 
 #include "system/scene/SceneController.h"
 #include "system/store/MySqlLite.h"
@@ -6,25 +6,25 @@
 
 namespace app {
 
-GameSession::GameSession(platform::Services& services, MainSetup setup)
+RunningGame::RunningGame(platform::Services& services, MainSetup setup)
     : root_(std::make_unique<Main>(services, std::move(setup))) {}
 
-GameSession::~GameSession() = default;
+RunningGame::~RunningGame() = default;
 
-std::string GameSession::sceneName() const {
+std::string RunningGame::sceneName() const {
     if (!root_->sceneController) return {};
     return root_->sceneController->getStartClass().name();
 }
 
 // Popups are not part of the game yet: none is ever open.
-std::string GameSession::popupName() const { return {}; }
+std::string RunningGame::popupName() const { return {}; }
 
-std::optional<std::string> GameSession::storeValue(const std::string& key) const {
+std::optional<std::string> RunningGame::storeValue(const std::string& key) const {
     if (!root_->so || !root_->so->data.has(key)) return std::nullopt;
     return root_->so->data.get(key).toText();
 }
 
-nlohmann::json GameSession::state() const {
+nlohmann::json RunningGame::state() const {
     nlohmann::json store = root_->so ? StoreJson::keys(root_->so->data) : nlohmann::json::object();
     bool changing = root_->sceneController && root_->sceneController->changing();
     return {{"scene", sceneName()},

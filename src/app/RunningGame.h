@@ -11,10 +11,10 @@ namespace app {
 
 // The game as the window and the driver run it: the root with its whole start-up. Answers the
 // driver's questions from the root.
-class GameSession : public platform::GameHooks {
+class RunningGame : public platform::GameHooks {
 public:
-    GameSession(platform::Services& services, MainSetup setup);
-    ~GameSession() override;
+    RunningGame(platform::Services& services, MainSetup setup);
+    ~RunningGame() override;
 
     Main& root() { return *root_; }
 
