@@ -114,6 +114,16 @@ TEST_F(StartupAdverts, TheControllersPacingCheckReachesTheRootsPacing) {
     EXPECT_TRUE(controller().showInterMovie_FLG);
 }
 
+TEST_F(StartupAdverts, TheHouseAdvertsClosingReactivateTheBanners) {
+    startWithAds();
+    root().call_zengamen_ok();
+    EXPECT_EQ(ads->count("banners active"), 0) << "showing needs nothing";
+    root().call_zengamen_stop(1);
+    root().call_zengamen_ng();
+    root().call_appJisha_stop(0);
+    EXPECT_EQ(ads->count("banners active"), 3);
+}
+
 struct DisplayCase {
     const char* profile;
     int width, height, top, hosei;
