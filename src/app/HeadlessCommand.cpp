@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Commands.h"
+#include "GameServer.h"
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/GameHooks.h"
@@ -22,12 +23,13 @@ int runHeadless(const Options& options) {
     }
     std::istream& script = options.script == "-" ? std::cin : file;
 
+    GameServer server = GameServer::choose(options, dataFolder(options));
     platform::HeadlessPlatform platform({
         .device = options.device,
-        .dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir(),
+        .dataDir = dataFolder(options),
         .language = options.lang ? *options.lang : platform::environmentLanguage(),
     });
-    std::unique_ptr<platform::GameHooks> game = createGame(platform.services());
+    std::unique_ptr<platform::GameHooks> game = createGame(platform.services(), server.domain());
     platform::ScriptDriver driver(platform, game.get());
     int code = driver.run(script, options.script == "-" ? "<stdin>" : options.script, std::cerr);
     game.reset();
