@@ -1,13 +1,29 @@
 #include "runtime/Bitmap.h"
 
+#include <vector>
+
 namespace rt {
 
 Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing)
-    : data_(std::move(data)), smoothing_(smoothing) {}
+    : data_(std::move(data)), smoothing_(smoothing) {
+    watch();
+}
+
+Bitmap::~Bitmap() { unwatch(); }
 
 void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
+    unwatch();
     data_ = std::move(data);
+    watch();
     invalidateContent();
+}
+
+void Bitmap::watch() {
+    if (data_) data_->viewers_.push_back(this);
+}
+
+void Bitmap::unwatch() {
+    if (data_) std::erase(data_->viewers_, this);
 }
 
 void Bitmap::setSmoothing(bool on) {

@@ -142,6 +142,85 @@ TEST(BitmapDraw, PngRoundTrip) {
     EXPECT_FALSE(pic.writePng(dir / "missing" / "p.png"));
 }
 
+struct DataChange {
+    const char* name;
+    void (*paintRed)(BitmapData&);
+};
+
+void PrintTo(const DataChange& c, std::ostream* os) { *os << c.name; }
+
+// Bitmap data is live: a change to the pixels shows in every Bitmap showing them, including one
+// inside a cached picture, on the next frame of a window that repaints only what changed.
+class LiveBitmapData : public ::testing::TestWithParam<DataChange> {};
+
+TEST_P(LiveBitmapData, EveryBitmapShowingTheDataRepaints) {
+    auto stage = std::make_shared<Stage>();
+    auto data = std::make_shared<BitmapData>(40, 40, false, 0x0000FF);
+    stage->addChild(std::make_shared<Bitmap>(data));
+    auto cachedPanel = stage->addChild(std::make_shared<Sprite>());
+    cachedPanel->setCacheAsBitmap(true);
+    cachedPanel->setX(100);
+    cachedPanel->addChild(filledRect(0, 0, 100, 100, 0x00FF00));
+    auto scaled = cachedPanel->addChild(std::make_shared<Bitmap>(data, true));
+    scaled->setScaleX(2);
+    scaled->setScaleY(2);
+    BitmapData window(320, 560, false, 0);
+    Renderer renderer;
+    for (int i = 0; i < 3; ++i) renderer.renderStage(*stage, window.surface());
+    window.markChanged();
+    ASSERT_EQ(window.getPixel32(5, 5), 0xFF0000FFu);
+
+    GetParam().paintRed(*data);
+    renderer.renderStage(*stage, window.surface());
+    window.markChanged();
+    EXPECT_EQ(window.getPixel32(5, 5), 0xFFFF0000u) << "the plain bitmap";
+    EXPECT_EQ(window.getPixel32(70, 20), 0xFFFF0000u) << "the bitmap inside a cached panel";
+    BitmapData fresh(320, 560, false, 0);
+    Renderer full;
+    full.setCaching(false);
+    full.renderStage(*stage, fresh.surface());
+    fresh.markChanged();
+    EXPECT_LE(maxChannelDiff(window, fresh), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LiveBitmapData,
+    ::testing::Values(DataChange{"fillRect", [](BitmapData& d) { d.fillRect(d.rect(), 0xFFFF0000); }},
+                      DataChange{"setPixel32",
+                                 [](BitmapData& d) {
+                                     for (int y = 0; y < d.height(); ++y)
+                                         for (int x = 0; x < d.width(); ++x) d.setPixel32(x, y, 0xFFFF0000);
+                                 }},
+                      DataChange{"copyPixels",
+                                 [](BitmapData& d) { d.copyPixels(BitmapData(40, 40, false, 0xFF0000), d.rect(), {0, 0}); }},
+                      DataChange{"drawAPicture", [](BitmapData& d) { d.draw(BitmapData(40, 40, false, 0xFF0000)); }},
+                      DataChange{"drawAnObject", [](BitmapData& d) { d.draw(*filledRect(0, 0, 40, 40, 0xFF0000)); }},
+                      DataChange{"drawnOnDirectly",
+                                 [](BitmapData& d) {
+                                     cairo_surface_flush(d.surface());
+                                     cairo_t* cr = cairo_create(d.surface());
+                                     cairo_set_source_rgb(cr, 1, 0, 0);
+                                     cairo_paint(cr);
+                                     cairo_destroy(cr);
+                                     d.markChanged();
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiveBitmapData, ABitmapThatLetGoOfTheDataNoLongerFollowsIt) {
+    auto data = std::make_shared<BitmapData>(10, 10, false, 0x0000FF);
+    auto other = std::make_shared<BitmapData>(10, 10, false, 0x00FF00);
+    auto shown = std::make_shared<Bitmap>(data);
+    {
+        Bitmap gone(data);
+    }
+    shown->setBitmapData(other);
+    const auto version = shown->renderVersion();
+    data->fillRect(data->rect(), 0xFFFF0000);
+    EXPECT_EQ(shown->renderVersion(), version);
+    other->fillRect(other->rect(), 0xFFFF0000);
+    EXPECT_NE(shown->renderVersion(), version);
+}
+
 class StageRender : public ::testing::Test {
 protected:
     void SetUp() override {
