@@ -80,7 +80,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{"GotoWithoutValue", "  actions:\n    1: [gotoAndPlay]\n", "actions.1[0]", "needs a value"},
         BadEntry{"ActionFrameOutside", "  frames: 2\n  actions:\n    3: [stop]\n", "actions.3", "within 1..2"},
         BadEntry{"TwoActionsInOne", "  actions:\n    1: [{stop: a, play: b}]\n", "actions.1[0]", "one frame action to an entry"},
+        BadEntry{"HideBesideAnotherAction", "  actions:\n    1: [{stop: a, hide: b}]\n", "actions.1[0]",
+                 "one frame action to an entry; found stop and hide"},
+        BadEntry{"OnlyATarget", "  actions:\n    1: [{target: a}]\n", "actions.1[0]", "target only says which child"},
+        BadEntry{"EmptyAction", "  actions:\n    1: [{}]\n", "actions.1[0]", "expected a frame action"},
+        BadEntry{"HideWithATarget", "  actions:\n    1: [{hide: a, target: b}]\n", "actions.1[0].target",
+                 "the value of hide names its child already"},
+        BadEntry{"HitAreaHideNotAYesOrNo", "  actions:\n    1: [{hitArea: a, hide: maybe}]\n", "actions.1[0].hide",
+                 "true or false"},
         BadEntry{"SymbolNotAMapping", "  - 1\n  - 2\n", "", "expected a mapping"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+struct ActionEntry {
+    const char* title;
+    const char* yaml;  // one entry of a frame's action list
+    rt::FrameAction::Kind kind;
+    const char* target;
+    bool hide;
+};
+
+void PrintTo(const ActionEntry& c, std::ostream* os) { *os << c.title; }
+
+class WellFormedAction : public ::testing::TestWithParam<ActionEntry> {};
+
+TEST_P(WellFormedAction, IsReadAsWritten) {
+    AssetTestFolder folder;
+    folder.writeLibrary("clip.yaml", std::string("Clip:\n  actions:\n    1: [") + GetParam().yaml + "]\n");
+    rt::Library library;
+    ASSERT_TRUE(library.loadFolder(folder.library(), folder.art())) << library.problems()[0].describe();
+    const auto& actions = library.timeline("Clip")->actions;
+    ASSERT_EQ(actions.count(1), 1u);
+    ASSERT_EQ(actions.at(1).size(), 1u);
+    const rt::FrameAction& a = actions.at(1)[0];
+    EXPECT_EQ(a.kind, GetParam().kind);
+    EXPECT_EQ(a.target, GetParam().target);
+    EXPECT_EQ(a.hide, GetParam().hide);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, WellFormedAction,
+    ::testing::Values(ActionEntry{"HideTheClip", "hide", rt::FrameAction::Kind::Hide, "", false},
+                      ActionEntry{"HideAChild", "{hide: child}", rt::FrameAction::Kind::Hide, "child", false},
+                      ActionEntry{"ShowAChild", "{show: child}", rt::FrameAction::Kind::Show, "child", false},
+                      ActionEntry{"HitAreaHidden", "{hitArea: dummy}", rt::FrameAction::Kind::SetHitArea, "dummy", true},
+                      ActionEntry{"HitAreaShown", "{hitArea: dummy, hide: false}", rt::FrameAction::Kind::SetHitArea,
+                                  "dummy", false},
+                      ActionEntry{"HideOptionFirst", "{hide: false, hitArea: dummy}", rt::FrameAction::Kind::SetHitArea,
+                                  "dummy", false}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(LibraryFiles, FileThatIsNotYamlIsReportedAndOthersLoad) {
