@@ -64,11 +64,12 @@ public:
     double rotation() const { return rotation_; }
     // Normalised to -180..180 as the classic model does.
     void setRotation(double degrees);
-    // The object's bounds in its parent's space; setting one rescales the object to match.
+    // The object's bounds in its parent's space; setting one rescales the object to match (a
+    // text field resizes its box instead).
     double width() const;
-    void setWidth(double w);
+    virtual void setWidth(double w);
     double height() const;
-    void setHeight(double h);
+    virtual void setHeight(double h);
     // Local to parent.
     Matrix matrix() const;
     // Takes position, scale and rotation from a matrix (skew is not kept).
