@@ -47,6 +47,11 @@ std::optional<Rectangle> Bitmap::contentBounds() const {
     return data_->rect();
 }
 
+int Bitmap::contentCost() const {
+    constexpr int kPixelsPerUnit = 4096;
+    return data_ ? 1 + data_->width() * data_->height() / kPixelsPerUnit : 1;
+}
+
 bool Bitmap::hitTestContent(Point local) const {
     return data_ && data_->rect().contains(local.x, local.y);
 }

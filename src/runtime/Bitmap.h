@@ -26,6 +26,9 @@ protected:
     void drawContent(cairo_t* cr) const override;
     std::optional<Rectangle> contentBounds() const override;
     bool hitTestContent(Point local) const override;
+    // Resampling costs in proportion to the pixels: a large picture is worth caching at the
+    // scale it is drawn.
+    int contentCost() const override;
 
 private:
     friend class BitmapData;

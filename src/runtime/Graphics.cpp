@@ -296,6 +296,27 @@ std::optional<Rectangle> Graphics::bounds() const {
     return result;
 }
 
+std::optional<Rectangle> Graphics::solidRectangle() const {
+    bool filling = false;
+    std::optional<Rectangle> rect;
+    for (const Command& c : commands_) {
+        switch (c.op) {
+            case Op::BeginFill:
+                if (rect || c.alpha < 1) return std::nullopt;
+                filling = true;
+                break;
+            case Op::EndFill: filling = false; break;
+            case Op::Rect:
+                if (!filling || rect) return std::nullopt;
+                rect = Rectangle{std::min(c.v[0], c.v[0] + c.v[2]), std::min(c.v[1], c.v[1] + c.v[3]), std::abs(c.v[2]),
+                                 std::abs(c.v[3])};
+                break;
+            default: return std::nullopt;
+        }
+    }
+    return rect;
+}
+
 bool Graphics::hitTest(Point local) const {
     if (commands_.empty()) return false;
     const auto b = bounds();

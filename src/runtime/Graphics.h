@@ -68,6 +68,9 @@ public:
     int commandCount() const { return static_cast<int>(commands_.size()); }
     // Bounds of what is drawn (strokes included), local coordinates; nullopt when nothing.
     std::optional<Rectangle> bounds() const;
+    // The rectangle when the whole drawing is one opaque filled rectangle (a mask that only cuts
+    // a window: the renderer clips to it instead of masking).
+    std::optional<Rectangle> solidRectangle() const;
     // Whether the local point lies on a fill or a stroke.
     bool hitTest(Point local) const;
     // Replays the drawing on `cr` (its matrix maps local coordinates to the target).

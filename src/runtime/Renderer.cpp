@@ -187,7 +187,7 @@ RenderCache& cacheIn(std::shared_ptr<RenderCache>& slot) {
 // into objects that changed, comparing each with its record.
 class DamagePass {
 public:
-    explicit DamagePass(const PixelRect& target) : target_(target) {}
+    explicit DamagePass(const PixelRect& target) : target_(target), within_(target) {}
 
     void collect(const DisplayObject& o, const Matrix& device, bool asRoot) {
         const Matrix m = asRoot ? device : o.matrix().then(device);
@@ -200,14 +200,17 @@ public:
             // Hidden before and now: nothing shows, whatever changed.
         } else if (r.version == now.version && r.samePlacement(now)) {
             return;
-        } else if (!r.samePlacement(now) || r.contentVersion != now.contentVersion || o.mask_ ||
-                   o.asContainer() == nullptr) {
+        } else if (!r.samePlacement(now) || r.contentVersion != now.contentVersion || o.asContainer() == nullptr) {
             add(r.extent);
             add(now.extent);
             refreshChildren(o, m);
         } else {
+            // A change inside a masked container shows only through the mask's window.
+            const PixelRect outer = within_;
+            if (o.mask_) within_ = within_.intersect(now.extent);
             for (const auto& child : static_cast<const DisplayObjectContainer&>(o).children())
                 collect(*child, m, false);
+            within_ = outer;
         }
         r = now;
     }
@@ -228,7 +231,7 @@ private:
             d.maskMatrix = o.maskToLocal().value_or(Matrix{});
         }
         const bool faded = d.color.alphaMultiplier <= 0 && d.color.alphaOffset <= 0;
-        const auto& b = o.cachedSubtreeBounds();
+        const std::optional<Rectangle> b = o.mask_ ? o.localBounds() : o.cachedSubtreeBounds();
         if (dynamic_cast<const Stage*>(&o) != nullptr) d.extent = target_;
         else if (d.shown && !faded && b) d.extent = PixelRect::around(m.transformRect(*b)).intersect(target_);
         return d;
@@ -245,10 +248,13 @@ private:
     }
 
     void add(const PixelRect& r) {
-        if (!r.empty()) rects.push_back(r);
+        const PixelRect seen = r.intersect(within_);
+        if (!seen.empty()) rects.push_back(seen);
     }
 
     PixelRect target_;
+    // What can show of the objects being walked: the target cut by the masks above them.
+    PixelRect within_;
 };
 
 // One render call: walks the tree drawing, compositing and caching.
@@ -290,11 +296,42 @@ public:
         const auto& bounds = o.cachedSubtreeBounds();
         if (!bounds && !isStage(o)) return;
         const PixelRect extent = isStage(o) ? target_ : PixelRect::around(m.transformRect(*bounds));
+        if (asRoot || o.mask_ == nullptr) return draw(o, cr, m, ct, extent, clip, false, still, samePicture);
+        const auto toMask = o.maskToLocal();
+        if (!toMask) return;
+        const Matrix maskDevice = toMask->then(m);
+        const auto maskBounds = o.mask_->localBounds();
+        if (!maskBounds) return;
+        const PixelRect window = PixelRect::around(maskDevice.transformRect(*maskBounds)).intersect(clip);
+        if (window.empty()) return;
+        // A plain rectangle, upright on the target, masks as a clip to whole pixels does (its
+        // edges move by less than half a pixel; the clip is Cairo's fast path).
+        const auto solid = o.mask_->solidRectangle();
+        const ColorTransform& maskColor = o.mask_->colorTransform();
+        if (solid && o.mask_->mask_ == nullptr && maskColor.alphaMultiplier >= 1 && maskColor.alphaOffset == 0 &&
+            std::abs(maskDevice.b) < 1e-9 && std::abs(maskDevice.c) < 1e-9) {
+            const Rectangle cut = maskDevice.transformRect(*solid);
+            const int left = int(std::lround(cut.x)), top = int(std::lround(cut.y));
+            const PixelRect inside = PixelRect{left, top, int(std::lround(cut.right())) - left,
+                                               int(std::lround(cut.bottom())) - top}.intersect(clip);
+            if (inside.empty()) return;
+            cairo_save(cr);
+            clipTo(cr, inside);
+            draw(o, cr, m, ct, extent, inside, false, still, samePicture);
+            cairo_restore(cr);
+            return;
+        }
+        draw(o, cr, m, ct, extent, window, true, still, samePicture);
+    }
+
+private:
+    // Draws `o` (its picture spanning `extent`) within `clip`, through its mask when `masked`.
+    void draw(const DisplayObject& o, cairo_t* cr, const Matrix& m, const ColorTransform& ct, const PixelRect& extent,
+              const PixelRect& clip, bool masked, bool still, bool samePicture) {
         const PixelRect visible = extent.intersect(clip);
         if (visible.empty()) return;
         const double alpha = paintAlpha(ct);
         const ColorTransform baked = bakedPart(ct);
-        const bool masked = !asRoot && o.mask_ != nullptr;
         if (caching_) {
             if (const auto place = cachedPicture(o, m, extent, visible, baked, still, samePicture)) {
                 composite(o, cr, entry(o).picture, *place, alpha, masked, m, clip);
@@ -318,7 +355,6 @@ public:
         composite(o, cr, fresh, {double(visible.x), double(visible.y)}, alpha, masked, m, clip);
     }
 
-private:
     static bool isStage(const DisplayObject& o) { return dynamic_cast<const Stage*>(&o) != nullptr; }
 
     static void clipTo(cairo_t* cr, const PixelRect& r) {
@@ -354,7 +390,9 @@ private:
         const std::size_t n = c ? c->children().size() : 0;
         std::size_t firstRun = 0;
         if (c && runsAllowed()) firstRun = stillRunEnd(*c, 0, m);
-        const bool stageBackground = isStage(o) && firstRun < 2;
+        // The stage's colour goes into the picture of its first still children (one is enough:
+        // an opaque picture is copied, not blended).
+        const bool stageBackground = isStage(o) && firstRun == 0;
         if (stageBackground) {
             cairo_save(cr);
             clipTo(cr, clip);
@@ -368,8 +406,9 @@ private:
         if (!c) return;
         for (std::size_t i = 0; i < n;) {
             const std::size_t end = !runsAllowed() ? i : i == 0 ? firstRun : stillRunEnd(*c, i, m);
-            if (end - i >= 2) {
-                run(*c, i, end, cr, m, clip, isStage(o) && i == 0);
+            const bool onStage = isStage(o) && i == 0;
+            if (end - i >= 2 || (onStage && end > i)) {
+                run(*c, i, end, cr, m, clip, onStage);
                 i = end;
             } else {
                 node(*c->children()[i], cr, m, clip, false);
@@ -544,6 +583,9 @@ private:
         if (building_ > 0 || area.area() > maxCachePixels_) return std::nullopt;
         if (!o.cacheAsBitmap()) {
             if (!samePicture || c.rejectedVersion == o.version_) return std::nullopt;
+            // A moving container is drawn from its children's pictures: a picture of its own would
+            // have to be redrawn whole at every change inside (a blinking icon in a scrolling list).
+            if (!still && o.asContainer() != nullptr) return std::nullopt;
             if (subtreeCost(o, kMinCacheCost) < kMinCacheCost) {
                 c.rejectedVersion = o.version_;
                 c.picture.drop();
