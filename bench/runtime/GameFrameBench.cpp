@@ -307,14 +307,19 @@ void drawFrames(benchmark::State& state, GameFrame (*make)(RoomArt), RoomArt kin
     };
     for (int i = 0; i < 24; ++i) frame();  // past the first frames, whose pictures are new
     std::vector<double> times;
+    RenderStats total;
     for (auto _ : state) {
         const double ms = millisecondsOf(frame);
         state.SetIterationTime(ms / 1000);
         times.push_back(ms);
+        total.objectsDrawn += renderer.lastStats().objectsDrawn;
+        total.cachesBuilt += renderer.lastStats().cachesBuilt;
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p90_ms"] = times[times.size() * 9 / 10];
+    state.counters["drawn"] = benchmark::Counter(total.objectsDrawn, benchmark::Counter::kAvgIterations);
+    state.counters["cached"] = benchmark::Counter(total.cachesBuilt, benchmark::Counter::kAvgIterations);
     cairo_surface_destroy(target);
 }
 

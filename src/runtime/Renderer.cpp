@@ -77,6 +77,7 @@ struct PixelRect {
         p.h = std::max(y + h, o.y + o.h) - p.y;
         return p;
     }
+    bool operator==(const PixelRect&) const = default;
     bool covers(const PixelRect& o) const {
         return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
     }
@@ -93,6 +94,7 @@ struct Picture {
         origin = o.origin;
         builtWith = o.builtWith;
         opaque = o.opaque;
+        complete = o.complete;
         return *this;
     }
     ~Picture() { drop(); }
@@ -102,13 +104,15 @@ struct Picture {
     }
 
     // Where the picture goes for the device matrix `m`, when it can stand for a fresh drawing
-    // of `need`: same scale and rotation, the area covered, and either the same pixel phase or
-    // an object that is moving (a shifted picture blurs a little; it is redrawn once it stops).
+    // of `need`: same scale and rotation, the area covered (always, for a complete picture: it
+    // moves with what it shows), and either the same pixel phase or an object that is moving (a
+    // shifted picture blurs a little; it is redrawn once it stops).
     std::optional<Point> placeFor(const Matrix& m, const PixelRect& need, bool moving) const {
         if (!surface || !sameLinear(builtWith, m)) return std::nullopt;
         const double dx = m.tx - builtWith.tx, dy = m.ty - builtWith.ty;
         const bool samePhase = isIntegral(dx) && isIntegral(dy);
         if (!samePhase && !moving) return std::nullopt;
+        if (complete) return Point{origin.x + dx, origin.y + dy};
         const int slack = samePhase ? 0 : 1;
         const PixelRect covered{origin.x + int(std::floor(dx)) + slack, origin.y + int(std::floor(dy)) + slack,
                                 cairo_image_surface_get_width(surface) - slack,
@@ -121,6 +125,7 @@ struct Picture {
     PixelRect origin;  // x, y: device position when drawn with builtWith
     Matrix builtWith;
     bool opaque = false;  // covers its whole rectangle opaquely (a stage background)
+    bool complete = false;  // holds all of what it shows (not cut to the area around the target)
 };
 
 // One child as a run of still children was drawn with it.
@@ -450,7 +455,9 @@ private:
                 area = area.united(PixelRect::around(k.matrix().then(m).transformRect(*b)));
         }
         const PixelRect need = area.intersect(clip);
+        const PixelRect wanted = area;
         area = area.intersect(cover_);
+        const bool complete = area == wanted;
         auto& runs = entry(c).runs;
         auto it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) { return r.key == key; });
         if (it != runs.end()) {
@@ -485,6 +492,7 @@ private:
         });
         --building_;
         fresh.picture.builtWith = m;
+        fresh.picture.complete = complete;
         fresh.picture.opaque = withStageBackground;
         ++stats_.cachesBuilt;
         paint(cr, fresh.picture, {double(area.x), double(area.y)}, 1, clip);
@@ -598,6 +606,7 @@ private:
         });
         --building_;
         c.picture.builtWith = m;
+        c.picture.complete = area == extent;
         c.picture.opaque = isStage(o);
         c.builtVersion = o.version_;
         ++stats_.cachesBuilt;
