@@ -194,7 +194,7 @@ GameFrame popupOpening(RoomArt kind) {
     GameFrame f;
     f.stage->addChild(room(kind));
     auto popup = f.stage->addChild(std::make_shared<Sprite>());
-    auto dimmer = popup->addChild(std::make_shared<Shape>());
+    auto dimmer = popup->addChild(std::make_shared<Sprite>());  // a plain drawable sprite, as the game's
     dimmer->graphics().beginFill(0x000000);
     dimmer->graphics().drawRect(-120, -150, 880, 1420);
     auto panel = popup->addChild(std::make_shared<Sprite>());

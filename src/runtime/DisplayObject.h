@@ -26,6 +26,7 @@
 #include "runtime/ColorTransform.h"
 #include "runtime/EventDispatcher.h"
 #include "runtime/Geometry.h"
+#include "runtime/Graphics.h"
 
 namespace rt {
 
@@ -152,8 +153,8 @@ private:
 
     // Bounds in local space of content and children, unclipped by the mask.
     virtual std::optional<Rectangle> subtreeBounds() const;
-    // The local rectangle when the object draws exactly one opaque rectangle and nothing else.
-    virtual std::optional<Rectangle> solidRectangle() const { return std::nullopt; }
+    // Set when the object draws exactly one opaque rectangle and nothing else.
+    virtual std::optional<SolidRectangle> solidRectangle() const { return std::nullopt; }
     // subtreeBounds, remembered until the next change.
     const std::optional<Rectangle>& cachedSubtreeBounds() const;
     // subtreeBounds cut to the mask.

@@ -296,20 +296,21 @@ std::optional<Rectangle> Graphics::bounds() const {
     return result;
 }
 
-std::optional<Rectangle> Graphics::solidRectangle() const {
-    bool filling = false;
-    std::optional<Rectangle> rect;
+std::optional<SolidRectangle> Graphics::solidRectangle() const {
+    const Command* fill = nullptr;
+    std::optional<SolidRectangle> rect;
     for (const Command& c : commands_) {
         switch (c.op) {
             case Op::BeginFill:
                 if (rect || c.alpha < 1) return std::nullopt;
-                filling = true;
+                fill = &c;
                 break;
-            case Op::EndFill: filling = false; break;
+            case Op::EndFill: fill = nullptr; break;
             case Op::Rect:
-                if (!filling || rect) return std::nullopt;
-                rect = Rectangle{std::min(c.v[0], c.v[0] + c.v[2]), std::min(c.v[1], c.v[1] + c.v[3]), std::abs(c.v[2]),
-                                 std::abs(c.v[3])};
+                if (fill == nullptr || rect) return std::nullopt;
+                rect = SolidRectangle{{std::min(c.v[0], c.v[0] + c.v[2]), std::min(c.v[1], c.v[1] + c.v[3]),
+                                       std::abs(c.v[2]), std::abs(c.v[3])},
+                                      fill->rgb};
                 break;
             default: return std::nullopt;
         }

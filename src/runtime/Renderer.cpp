@@ -105,8 +105,8 @@ struct Picture {
 
     // Where the picture goes for the device matrix `m`, when it can stand for a fresh drawing
     // of `need`: same scale and rotation, the area covered (always, for a complete picture: it
-    // moves with what it shows), and either the same pixel phase or an object that is moving (a
-    // shifted picture blurs a little; it is redrawn once it stops).
+    // moves with what it shows), and either the same pixel phase or an object that is moving (it
+    // is placed to the nearest whole pixel, and redrawn exactly once it stops).
     std::optional<Point> placeFor(const Matrix& m, const PixelRect& need, bool moving) const {
         if (!surface || !sameLinear(builtWith, m)) return std::nullopt;
         const double dx = m.tx - builtWith.tx, dy = m.ty - builtWith.ty;
@@ -315,7 +315,7 @@ public:
         const ColorTransform& maskColor = o.mask_->colorTransform();
         if (solid && o.mask_->mask_ == nullptr && maskColor.alphaMultiplier >= 1 && maskColor.alphaOffset == 0 &&
             std::abs(maskDevice.b) < 1e-9 && std::abs(maskDevice.c) < 1e-9) {
-            const Rectangle cut = maskDevice.transformRect(*solid);
+            const Rectangle cut = maskDevice.transformRect(solid->area);
             const int left = int(std::lround(cut.x)), top = int(std::lround(cut.y));
             const PixelRect inside = PixelRect{left, top, int(std::lround(cut.right())) - left,
                                                int(std::lround(cut.bottom())) - top}.intersect(clip);
@@ -345,6 +345,7 @@ private:
         }
         if (baked.isIdentity() && !masked) {
             if (alpha >= 1) return subtree(o, cr, m, clip);
+            if (const auto solid = o.solidRectangle()) return fillFaded(cr, m, *solid, alpha);
             cairo_save(cr);
             clipTo(cr, visible);
             cairo_push_group(cr);
@@ -358,6 +359,18 @@ private:
             subtree(o, pcr, m.then(shift), area);
         });
         composite(o, cr, fresh, {double(visible.x), double(visible.y)}, alpha, masked, m, clip);
+    }
+
+    // A plain rectangle fades without a group: one fill with the alpha.
+    void fillFaded(cairo_t* cr, const Matrix& m, const SolidRectangle& solid, double alpha) {
+        cairo_save(cr);
+        setMatrix(cr, m);
+        cairo_rectangle(cr, solid.area.x, solid.area.y, solid.area.width, solid.area.height);
+        cairo_set_source_rgba(cr, ((solid.rgb >> 16) & 0xFF) / 255.0, ((solid.rgb >> 8) & 0xFF) / 255.0,
+                              (solid.rgb & 0xFF) / 255.0, alpha);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        ++stats_.objectsDrawn;
     }
 
     static bool isStage(const DisplayObject& o) { return dynamic_cast<const Stage*>(&o) != nullptr; }
@@ -520,23 +533,29 @@ private:
         return p;
     }
 
-    void noteBlurred(const PixelRect& area) {
-        if (building_ == 0) renderer_.blurred_.push_back({double(area.x), double(area.y), double(area.w), double(area.h)});
+    // A picture of a moving object, shifted by a fraction of a pixel, goes to the nearest whole
+    // pixel (a copy rather than a resampling); its area is redrawn exactly once it has stopped.
+    Point wholePixels(Point at, const Picture& p, const PixelRect& clip) {
+        if (isIntegral(at.x) && isIntegral(at.y)) return at;
+        const Point rounded{std::round(at.x), std::round(at.y)};
+        const PixelRect area = PixelRect{int(rounded.x), int(rounded.y), cairo_image_surface_get_width(p.surface),
+                                         cairo_image_surface_get_height(p.surface)}.intersect(clip);
+        // In target coordinates, also when drawn into a picture made for this frame only.
+        if (building_ == 0 && !area.empty())
+            renderer_.approximate_.push_back({area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
+        return rounded;
     }
 
     // Paints a picture with its top-left corner at device `at`.
     void paint(cairo_t* cr, const Picture& p, Point at, double alpha, const PixelRect& clip) {
         cairo_save(cr);
-        const bool whole = isIntegral(at.x) && isIntegral(at.y);
-        const PixelRect area = PixelRect{int(std::floor(at.x)), int(std::floor(at.y)),
-                                         cairo_image_surface_get_width(p.surface) + (whole ? 0 : 1),
-                                         cairo_image_surface_get_height(p.surface) + (whole ? 0 : 1)}
-                                   .intersect(clip);
+        at = wholePixels(at, p, clip);
+        const PixelRect area = PixelRect{int(at.x), int(at.y), cairo_image_surface_get_width(p.surface),
+                                         cairo_image_surface_get_height(p.surface)}.intersect(clip);
         clipTo(cr, area);
-        if (!whole) noteBlurred(area);
         cairo_set_source_surface(cr, p.surface, at.x, at.y);
-        cairo_pattern_set_filter(cairo_get_source(cr), whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-        if (p.opaque && whole && alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (p.opaque && alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         if (alpha >= 1) cairo_paint(cr);
         else cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
@@ -549,10 +568,9 @@ private:
         const auto maskToLocal = o.maskToLocal();
         if (!maskToLocal) return;
         cairo_save(cr);
-        const PixelRect area = PixelRect{int(std::floor(at.x)), int(std::floor(at.y)),
-                                         cairo_image_surface_get_width(p.surface) + 1,
-                                         cairo_image_surface_get_height(p.surface) + 1}
-                                   .intersect(clip);
+        at = wholePixels(at, p, clip);
+        const PixelRect area = PixelRect{int(at.x), int(at.y), cairo_image_surface_get_width(p.surface),
+                                         cairo_image_surface_get_height(p.surface)}.intersect(clip);
         clipTo(cr, area);
         cairo_push_group(cr);
         node(*o.mask_, cr, maskToLocal->then(m), area, true);
@@ -560,10 +578,6 @@ private:
         cairo_identity_matrix(cr);
         if (alpha < 1) cairo_push_group(cr);
         cairo_set_source_surface(cr, p.surface, at.x, at.y);
-        if (!(isIntegral(at.x) && isIntegral(at.y))) {
-            noteBlurred(area);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        }
         cairo_mask(cr, maskPattern);
         cairo_pattern_destroy(maskPattern);
         if (alpha < 1) {
@@ -691,9 +705,9 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target, const Vi
     damage.collect(stage, viewport.matrix(), true);
     std::vector<PixelRect> rects = sameAsLast ? damage.rects : std::vector<PixelRect>{stageArea};
     if (sameAsLast)
-        for (const Rectangle& b : blurred_)
+        for (const Rectangle& b : approximate_)
             rects.push_back(PixelRect{int(b.x), int(b.y), int(b.width), int(b.height)}.intersect(stageArea));
-    blurred_.clear();
+    approximate_.clear();
     if (rects.size() > kMaxDamageRects) {
         PixelRect bounds;
         for (const PixelRect& r : rects) bounds = bounds.united(r);

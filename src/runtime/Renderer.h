@@ -98,9 +98,9 @@ private:
     std::optional<std::uint32_t> lastMargin_;
     const cairo_surface_t* lastTarget_ = nullptr;
     std::vector<Rectangle> damage_;
-    // Areas drawn last time from pictures shifted by a fraction of a pixel: repainted crisp next
-    // time if their object has stopped.
-    std::vector<Rectangle> blurred_;
+    // Areas drawn last time from pictures placed to the nearest whole pixel: repainted exactly
+    // next time.
+    std::vector<Rectangle> approximate_;
 };
 
 }  // namespace rt

@@ -19,7 +19,7 @@ protected:
     int contentCost() const override;
 
 private:
-    std::optional<Rectangle> solidRectangle() const override { return graphics_.solidRectangle(); }
+    std::optional<SolidRectangle> solidRectangle() const override { return graphics_.solidRectangle(); }
 
     Graphics graphics_;
 };
