@@ -237,6 +237,19 @@ void renderInto(Renderer& renderer, const Stage& stage, BitmapData& window) {
     window.markChanged();
 }
 
+// A room picture that counts how often it is resampled.
+class CountedBitmap : public Bitmap {
+public:
+    using Bitmap::Bitmap;
+    mutable int draws = 0;
+
+protected:
+    void drawContent(cairo_t* cr) const override {
+        ++draws;
+        Bitmap::drawContent(cr);
+    }
+};
+
 struct BitmapFrame {
     const char* name;
     void (*change)(Bitmap& room, Shape& marker);
@@ -252,7 +265,7 @@ TEST_P(BitmapAtDrawnScale, IsResampledOnceAndStaysRight) {
     auto stage = std::make_shared<Stage>();
     auto pixels = std::make_shared<BitmapData>(640, 1120, false, 0x305070);
     for (int i = 0; i < 20; ++i) pixels->fillRect({i * 32.0, i * 56.0, 30, 50}, 0xFF000000 | (i * 0x0B0D07));
-    auto room = stage->addChild(std::make_shared<Bitmap>(pixels, true));
+    auto room = stage->addChild(std::make_shared<CountedBitmap>(pixels, true));
     auto marker = stage->addChild(filledRect(0, 0, 40, 40, 0xFFFF00));
     BitmapData window(320, 560, false, 0);
     Renderer renderer;
@@ -260,10 +273,13 @@ TEST_P(BitmapAtDrawnScale, IsResampledOnceAndStaysRight) {
         GetParam().change(*room, *marker);
         renderInto(renderer, *stage, window);
     }
-    GetParam().change(*room, *marker);
-    renderInto(renderer, *stage, window);
-    EXPECT_EQ(renderer.lastStats().cachesBuilt, 0);
-    EXPECT_LE(renderer.lastStats().objectsDrawn, 2) << "the stage and the marker at most";
+    const int drawsBefore = room->draws;
+    for (int i = 0; i < 3; ++i) {
+        GetParam().change(*room, *marker);
+        renderInto(renderer, *stage, window);
+        EXPECT_EQ(renderer.lastStats().cachesBuilt, 0);
+    }
+    EXPECT_EQ(room->draws, drawsBefore) << "not resampled again";
     renderInto(renderer, *stage, window);  // drawn exactly once still
     EXPECT_LE(maxChannelDiff(window, *fullRepaintOf(*stage, window)), 2);
 }
