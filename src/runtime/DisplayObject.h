@@ -148,6 +148,7 @@ private:
     friend class Renderer;
     friend class RenderPass;
     friend class DamagePass;
+    friend class MaskClip;
     friend class HitTester;
     friend class MovieClip;
 

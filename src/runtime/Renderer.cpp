@@ -188,6 +188,27 @@ RenderCache& cacheIn(std::shared_ptr<RenderCache>& slot) {
 
 }  // namespace
 
+// A mask that is one plain opaque rectangle, upright on the target, is drawn as a clip to whole
+// pixels (its edges move by less than half a pixel; a clip is Cairo's fast path).
+class MaskClip {
+public:
+    // The device pixels `o`'s mask lets through, when it masks as a clip.
+    static std::optional<PixelRect> of(const DisplayObject& o, const Matrix& device) {
+        const DisplayObject* mask = o.mask_.get();
+        if (mask == nullptr || mask->mask_ != nullptr) return std::nullopt;
+        const auto solid = mask->solidRectangle();
+        const ColorTransform& color = mask->colorTransform();
+        if (!solid || color.alphaMultiplier < 1 || color.alphaOffset != 0) return std::nullopt;
+        const auto toMask = o.maskToLocal();
+        if (!toMask) return std::nullopt;
+        const Matrix m = toMask->then(device);
+        if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return std::nullopt;
+        const Rectangle cut = m.transformRect(solid->area);
+        const int left = int(std::lround(cut.x)), top = int(std::lround(cut.y));
+        return PixelRect{left, top, int(std::lround(cut.right())) - left, int(std::lround(cut.bottom())) - top};
+    }
+};
+
 // Finds the device areas whose picture changed since the last renderStage: walks down only
 // into objects that changed, comparing each with its record.
 class DamagePass {
@@ -205,12 +226,14 @@ public:
             // Hidden before and now: nothing shows, whatever changed.
         } else if (r.version == now.version && r.samePlacement(now)) {
             return;
-        } else if (!r.samePlacement(now) || r.contentVersion != now.contentVersion || o.asContainer() == nullptr) {
+        } else if (!r.samePlacement(now) || r.contentVersion != now.contentVersion || o.asContainer() == nullptr ||
+                   (o.mask_ && !MaskClip::of(o, m))) {
+            // (What shows through a true mask is repainted whole: it is composited as one picture.)
             add(r.extent);
             add(now.extent);
             refreshChildren(o, m);
         } else {
-            // A change inside a masked container shows only through the mask's window.
+            // A change inside a container clipped by its mask shows only through the mask's window.
             const PixelRect outer = within_;
             if (o.mask_) within_ = within_.intersect(now.extent);
             for (const auto& child : static_cast<const DisplayObjectContainer&>(o).children())
@@ -302,23 +325,8 @@ public:
         if (!bounds && !isStage(o)) return;
         const PixelRect extent = isStage(o) ? target_ : PixelRect::around(m.transformRect(*bounds));
         if (asRoot || o.mask_ == nullptr) return draw(o, cr, m, ct, extent, clip, false, still, samePicture);
-        const auto toMask = o.maskToLocal();
-        if (!toMask) return;
-        const Matrix maskDevice = toMask->then(m);
-        const auto maskBounds = o.mask_->localBounds();
-        if (!maskBounds) return;
-        const PixelRect window = PixelRect::around(maskDevice.transformRect(*maskBounds)).intersect(clip);
-        if (window.empty()) return;
-        // A plain rectangle, upright on the target, masks as a clip to whole pixels does (its
-        // edges move by less than half a pixel; the clip is Cairo's fast path).
-        const auto solid = o.mask_->solidRectangle();
-        const ColorTransform& maskColor = o.mask_->colorTransform();
-        if (solid && o.mask_->mask_ == nullptr && maskColor.alphaMultiplier >= 1 && maskColor.alphaOffset == 0 &&
-            std::abs(maskDevice.b) < 1e-9 && std::abs(maskDevice.c) < 1e-9) {
-            const Rectangle cut = maskDevice.transformRect(solid->area);
-            const int left = int(std::lround(cut.x)), top = int(std::lround(cut.y));
-            const PixelRect inside = PixelRect{left, top, int(std::lround(cut.right())) - left,
-                                               int(std::lround(cut.bottom())) - top}.intersect(clip);
+        if (const auto cut = MaskClip::of(o, m)) {
+            const PixelRect inside = cut->intersect(clip);
             if (inside.empty()) return;
             cairo_save(cr);
             clipTo(cr, inside);
@@ -326,7 +334,11 @@ public:
             cairo_restore(cr);
             return;
         }
-        draw(o, cr, m, ct, extent, window, true, still, samePicture);
+        const auto toMask = o.maskToLocal();
+        const auto maskBounds = o.mask_->localBounds();
+        if (!toMask || !maskBounds) return;
+        const PixelRect window = PixelRect::around(toMask->then(m).transformRect(*maskBounds)).intersect(clip);
+        if (!window.empty()) draw(o, cr, m, ct, extent, window, true, still, samePicture);
     }
 
 private:

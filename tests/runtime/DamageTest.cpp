@@ -179,10 +179,9 @@ void PrintTo(const InsideChange& c, std::ostream* os) { *os << c.name; }
 class MaskedDamage : public DamageTest, public ::testing::WithParamInterface<InsideChange> {
 public:
     std::shared_ptr<Sprite> clippedGroup() const { return group; }
-    std::shared_ptr<Shape> roundListIcon(int i) const { return icons[i]; }
 };
 
-// One blinking item in a masked list repaints that item, not the whole list.
+// One blinking item in a list behind a rectangular window repaints that item, not the whole list.
 TEST_P(MaskedDamage, AChangeInsideRepaintsOnlyThatChange) {
     clip->stop();
     frame("first");
@@ -197,13 +196,16 @@ TEST_P(MaskedDamage, AChangeInsideRepaintsOnlyThatChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Masks, MaskedDamage,
-    ::testing::Values(InsideChange{"clippedGroup",
+    Changes, MaskedDamage,
+    ::testing::Values(InsideChange{"hidden",
                                    [](DamageTest& t) { static_cast<MaskedDamage&>(t).clippedGroup()->getChildAt(1)->setVisible(false); },
                                    34 * 34},
-                      InsideChange{"roundWindow",
-                                   [](DamageTest& t) { static_cast<MaskedDamage&>(t).roundListIcon(1)->setVisible(false); },
-                                   12 * 12}),
+                      InsideChange{"moved",
+                                   [](DamageTest& t) {
+                                       auto item = static_cast<MaskedDamage&>(t).clippedGroup()->getChildAt(1);
+                                       item->setX(item->x() + 2);
+                                   },
+                                   2 * 34 * 34}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DamageTest, ANewSurfaceIsPaintedWhole) {
