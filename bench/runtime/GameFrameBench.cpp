@@ -28,6 +28,7 @@
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/SvgArt.h"
+#include "runtime/text/Utf8.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ std::string roomSvg(int tone) {
         s << "<rect x='" << i * 20 << "' y='0' width='8' height='760' fill='#000' opacity='0.04'/>";
     s << "<rect y='760' width='640' height='360' fill='url(#floor)'/>";
     for (int i = 0; i < 18; ++i)
-        s << "<path d='M0 " << 760 + i * 20 << " L640 " << 762 + i * 20 << "' stroke='#3a2414' stroke-width='2' opacity='0.5'/>";
+        s << "<path d='M0 " << 760 + i * 20 << " L640 " << 762 + i * 20
+          << "' stroke='#3a2414' stroke-width='2' opacity='0.5'/>";
     s << "<rect x='200' y='120' width='240' height='300' fill='#bfe0f5' stroke='#6b4a2e' stroke-width='14'/>"
          "<path d='M320 120 V420 M200 270 H440' stroke='#6b4a2e' stroke-width='8'/>";
     for (int side = 0; side < 2; ++side)
@@ -73,8 +75,8 @@ std::string roomSvg(int tone) {
          "<rect x='44' y='700' width='192' height='100' fill='#85603f'/>";
     for (int shelf = 0; shelf < 3; ++shelf)
         for (int book = 0; book < 9; ++book)
-            s << "<rect x='" << 400 + book * 24 << "' y='" << 470 + shelf * 90 << "' width='20' height='" << 70 - book % 3 * 8
-              << "' fill='" << hex(0x904030 + book * 0x101830 + shelf * 0x200810) << "'/>";
+            s << "<rect x='" << 400 + book * 24 << "' y='" << 470 + shelf * 90 << "' width='20' height='"
+              << 70 - book % 3 * 8 << "' fill='" << hex(0x904030 + book * 0x101830 + shelf * 0x200810) << "'/>";
     s << "<circle cx='560' cy='300' r='120' fill='url(#lamp)'/>"
          "<path d='M540 200 h40 l20 60 h-80 z' fill='#f0d890' stroke='#6b4a2e' stroke-width='3'/>"
          "<rect x='556' y='260' width='8' height='240' fill='#6b4a2e'/>"
@@ -88,7 +90,8 @@ std::string doorSvg() {
            "<defs><linearGradient id='wood' x1='0' y1='0' x2='1' y2='1'><stop offset='0' stop-color='#a8754c'/>"
            "<stop offset='1' stop-color='#6e4528'/></linearGradient><radialGradient id='knob'>"
            "<stop offset='0' stop-color='#fff3b0'/><stop offset='1' stop-color='#a07820'/></radialGradient></defs>"
-           "<rect width='260' height='340' rx='10' fill='#4a2e1a'/><rect x='16' y='16' width='228' height='324' fill='url(#wood)'/>"
+           "<rect width='260' height='340' rx='10' fill='#4a2e1a'/><rect x='16' y='16' width='228' height='324' "
+           "fill='url(#wood)'/>"
            "<rect x='40' y='40' width='180' height='110' rx='6' fill='none' stroke='#4a2e1a' stroke-width='5'/>"
            "<rect x='40' y='180' width='180' height='130' rx='6' fill='none' stroke='#4a2e1a' stroke-width='5'/>"
            "<circle cx='214' cy='170' r='12' fill='url(#knob)'/>"
@@ -96,7 +99,8 @@ std::string doorSvg() {
 }
 
 std::shared_ptr<library::SvgPicture> svgPicture(const std::string& name, const std::string& text) {
-    const auto file = std::filesystem::temp_directory_path() / ("kabemi-bench-" + std::to_string(getpid()) + "-" + name + ".svg");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("kabemi-bench-" + std::to_string(getpid()) + "-" + name + ".svg");
     std::ofstream(file) << text;
     std::string why;
     auto doc = library::SvgDocument::open(file, why);
@@ -122,7 +126,10 @@ struct Art {
     std::shared_ptr<BitmapData> roomPngs[2] = {pngOf(*rooms[0], true), pngOf(*rooms[1], true)};
     std::shared_ptr<BitmapData> doorPng = pngOf(*door, false);
     Library library;
-    Art() { library.loadFolder(std::filesystem::path(KABEMI_INSTALLED_DIR) / "library", std::filesystem::path(KABEMI_INSTALLED_DIR) / "art"); }
+    Art() {
+        library.loadFolder(std::filesystem::path(KABEMI_INSTALLED_DIR) / "library",
+                           std::filesystem::path(KABEMI_INSTALLED_DIR) / "art");
+    }
 
     static Art& shared() {
         static Art art;
@@ -273,11 +280,7 @@ GameFrame typewriter(RoomArt kind) {
     white.color = 0xffffff;
     field->setDefaultTextFormat(white);
     std::vector<std::string> characters;
-    for (std::size_t i = 0; i < kStory.size();) {
-        const std::size_t n = (kStory[i] & 0x80) == 0 ? 1 : (kStory[i] & 0xE0) == 0xC0 ? 2 : (kStory[i] & 0xF0) == 0xE0 ? 3 : 4;
-        characters.push_back(kStory.substr(i, n));
-        i += n;
-    }
+    for (const char32_t c : text::utf8ToU32(kStory)) characters.push_back(text::u32ToUtf8(std::u32string(1, c)));
     f.step = [field, characters, at = std::size_t{0}]() mutable {
         if (at == characters.size()) {
             field->setText("");
@@ -328,10 +331,12 @@ void registerGameFrames() {
         const char* name;
         GameFrame (*make)(RoomArt);
     };
-    for (const Named& n : {Named{"Transition", transition}, Named{"ZoomFade", zoomFade}, Named{"PopupOpening", popupOpening},
-                           Named{"MaskedList", maskedList}, Named{"Typewriter", typewriter}})
+    for (const Named& n :
+         {Named{"Transition", transition}, Named{"ZoomFade", zoomFade}, Named{"PopupOpening", popupOpening},
+          Named{"MaskedList", maskedList}, Named{"Typewriter", typewriter}})
         for (const auto& [art, kind] : {std::pair{"Svg", RoomArt::Svg}, std::pair{"Png", RoomArt::Png}})
-            benchmark::RegisterBenchmark((std::string("BM_Game") + n.name + "/" + art).c_str(), drawFrames, n.make, kind)
+            benchmark::RegisterBenchmark((std::string("BM_Game") + n.name + "/" + art).c_str(), drawFrames, n.make,
+                                         kind)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(240);

@@ -4,8 +4,7 @@
 
 namespace rt {
 
-Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing)
-    : data_(std::move(data)), smoothing_(smoothing) {
+Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {
     watch();
 }
 

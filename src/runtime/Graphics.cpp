@@ -305,14 +305,17 @@ std::optional<SolidRectangle> Graphics::solidRectangle() const {
                 if (rect || c.alpha < 1) return std::nullopt;
                 fill = &c;
                 break;
-            case Op::EndFill: fill = nullptr; break;
+            case Op::EndFill:
+                fill = nullptr;
+                break;
             case Op::Rect:
                 if (fill == nullptr || rect) return std::nullopt;
                 rect = SolidRectangle{{std::min(c.v[0], c.v[0] + c.v[2]), std::min(c.v[1], c.v[1] + c.v[3]),
                                        std::abs(c.v[2]), std::abs(c.v[3])},
                                       fill->rgb};
                 break;
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
     return rect;

@@ -545,16 +545,23 @@ private:
         return p;
     }
 
+    // The device pixels of `clip` that a picture covers with its corner at the whole pixel `at`.
+    static PixelRect areaAt(const Picture& p, Point at, const PixelRect& clip) {
+        return PixelRect{int(at.x), int(at.y), cairo_image_surface_get_width(p.surface),
+                         cairo_image_surface_get_height(p.surface)}
+            .intersect(clip);
+    }
+
     // A picture of a moving object, shifted by a fraction of a pixel, goes to the nearest whole
     // pixel (a copy rather than a resampling); its area is redrawn exactly once it has stopped.
     Point wholePixels(Point at, const Picture& p, const PixelRect& clip) {
         if (isIntegral(at.x) && isIntegral(at.y)) return at;
         const Point rounded{std::round(at.x), std::round(at.y)};
-        const PixelRect area = PixelRect{int(rounded.x), int(rounded.y), cairo_image_surface_get_width(p.surface),
-                                         cairo_image_surface_get_height(p.surface)}.intersect(clip);
+        const PixelRect area = areaAt(p, rounded, clip);
         // In target coordinates, also when drawn into a picture made for this frame only.
         if (building_ == 0 && !area.empty())
-            renderer_.approximate_.push_back({area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
+            renderer_.approximate_.push_back(
+                {area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
         return rounded;
     }
 
@@ -562,8 +569,7 @@ private:
     void paint(cairo_t* cr, const Picture& p, Point at, double alpha, const PixelRect& clip) {
         cairo_save(cr);
         at = wholePixels(at, p, clip);
-        const PixelRect area = PixelRect{int(at.x), int(at.y), cairo_image_surface_get_width(p.surface),
-                                         cairo_image_surface_get_height(p.surface)}.intersect(clip);
+        const PixelRect area = areaAt(p, at, clip);
         clipTo(cr, area);
         cairo_set_source_surface(cr, p.surface, at.x, at.y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -581,8 +587,7 @@ private:
         if (!maskToLocal) return;
         cairo_save(cr);
         at = wholePixels(at, p, clip);
-        const PixelRect area = PixelRect{int(at.x), int(at.y), cairo_image_surface_get_width(p.surface),
-                                         cairo_image_surface_get_height(p.surface)}.intersect(clip);
+        const PixelRect area = areaAt(p, at, clip);
         clipTo(cr, area);
         cairo_push_group(cr);
         node(*o.mask_, cr, maskToLocal->then(m), area, true);

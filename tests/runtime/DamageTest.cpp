@@ -126,33 +126,50 @@ TEST_F(DamageTest, RandomChangesNeverLeaveStalePixels) {
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
         {"move", [&] { shapes[pick(12)]->setX(pick(600)); }},
         {"fade", [&] { shapes[pick(12)]->setAlpha(pick(11) / 10.0); }},
-        {"hide/show", [&] { auto& s = shapes[pick(12)]; s->setVisible(!s->visible()); }},
+        {"hide/show",
+         [&] {
+             auto& s = shapes[pick(12)];
+             s->setVisible(!s->visible());
+         }},
         {"brightness", [&] { applyBrightness(*shapes[pick(12)], pick(3) * -0.3); }},
-        {"redraw", [&] {
+        {"redraw",
+         [&] {
              auto& g = shapes[pick(12)]->graphics();
              g.clear();
              g.beginFill(0x00FF00 + pick(255));
              g.drawCircle(20, 20, 10 + pick(30));
          }},
-        {"restack", [&] {
+        {"restack",
+         [&] {
              auto& s = shapes[pick(12)];
              if (s->parent()) scene->setChildIndex(s.get(), pick(scene->numChildren()));
          }},
-        {"remove/add", [&] {
+        {"remove/add",
+         [&] {
              auto& s = shapes[pick(12)];
-             if (s->parent()) scene->removeChild(s.get());
-             else scene->addChildAt(s, pick(scene->numChildren() + 1));
+             if (s->parent())
+                 scene->removeChild(s.get());
+             else
+                 scene->addChildAt(s, pick(scene->numChildren() + 1));
          }},
         {"move the mask", [&] { window_->setX(pick(400)); }},
         {"move the masked group", [&] { group->setY(pick(200) - 100); }},
-        {"blink inside the clipped group", [&] {
+        {"blink inside the clipped group",
+         [&] {
              auto item = group->getChildAt(pick(3));
              item->setVisible(!item->visible());
          }},
-        {"blink inside the round window", [&] { auto& i = icons[pick(4)]; i->setVisible(!i->visible()); }},
+        {"blink inside the round window",
+         [&] {
+             auto& i = icons[pick(4)];
+             i->setVisible(!i->visible());
+         }},
         {"glide the list under its window", [&] { roundList->setY(600 + pick(80) + 0.3); }},
         {"move the round window", [&] { roundList->mask()->setX(pick(60) - 30); }},
-        {"repaint the picture", [&] { picture->fillRect({double(pick(56)), double(pick(40)), 8, 8}, 0xFF000000 | (pick(255) << 8)); }},
+        {"repaint the picture",
+         [&] {
+             picture->fillRect({double(pick(56)), double(pick(40)), 8, 8}, 0xFF000000 | (pick(255) << 8));
+         }},
         {"move the picture by a fraction", [&] { bitmap->setX(280 + pick(40) + pick(10) / 10.0); }},
         {"fade the picture", [&] { bitmap->setAlpha(pick(11) / 10.0); }},
         {"replay the clip", [&] { clip->gotoAndPlay(1 + pick(10)); }},
@@ -198,7 +215,9 @@ TEST_P(MaskedDamage, AChangeInsideRepaintsOnlyThatChange) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, MaskedDamage,
     ::testing::Values(InsideChange{"hidden",
-                                   [](DamageTest& t) { static_cast<MaskedDamage&>(t).clippedGroup()->getChildAt(1)->setVisible(false); },
+                                   [](DamageTest& t) {
+                                       static_cast<MaskedDamage&>(t).clippedGroup()->getChildAt(1)->setVisible(false);
+                                   },
                                    34 * 34},
                       InsideChange{"moved",
                                    [](DamageTest& t) {

@@ -192,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          for (int x = 0; x < d.width(); ++x) d.setPixel32(x, y, 0xFFFF0000);
                                  }},
                       DataChange{"copyPixels",
-                                 [](BitmapData& d) { d.copyPixels(BitmapData(40, 40, false, 0xFF0000), d.rect(), {0, 0}); }},
+                                 [](BitmapData& d) {
+                                     d.copyPixels(BitmapData(40, 40, false, 0xFF0000), d.rect(), {0, 0});
+                                 }},
                       DataChange{"drawAPicture", [](BitmapData& d) { d.draw(BitmapData(40, 40, false, 0xFF0000)); }},
                       DataChange{"drawAnObject", [](BitmapData& d) { d.draw(*filledRect(0, 0, 40, 40, 0xFF0000)); }},
                       DataChange{"drawnOnDirectly",
@@ -210,9 +212,7 @@ TEST(LiveBitmapData, ABitmapThatLetGoOfTheDataNoLongerFollowsIt) {
     auto data = std::make_shared<BitmapData>(10, 10, false, 0x0000FF);
     auto other = std::make_shared<BitmapData>(10, 10, false, 0x00FF00);
     auto shown = std::make_shared<Bitmap>(data);
-    {
-        Bitmap gone(data);
-    }
+    { Bitmap gone(data); }
     shown->setBitmapData(other);
     const auto version = shown->renderVersion();
     data->fillRect(data->rect(), 0xFFFF0000);
@@ -286,9 +286,10 @@ TEST_P(BitmapAtDrawnScale, IsResampledOnceAndStaysRight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, BitmapAtDrawnScale,
-    ::testing::Values(BitmapFrame{"stillUnderAMovingMarker", [](Bitmap&, Shape& marker) { marker.setX(marker.x() + 7); }},
-                      BitmapFrame{"fading", [](Bitmap& room, Shape&) { room.setAlpha(room.alpha() > 0.5 ? 0.3 : 0.8); }},
-                      BitmapFrame{"moving", [](Bitmap& room, Shape&) { room.setY(room.y() + 3.3); }}),
+    ::testing::Values(
+        BitmapFrame{"stillUnderAMovingMarker", [](Bitmap&, Shape& marker) { marker.setX(marker.x() + 7); }},
+        BitmapFrame{"fading", [](Bitmap& room, Shape&) { room.setAlpha(room.alpha() > 0.5 ? 0.3 : 0.8); }},
+        BitmapFrame{"moving", [](Bitmap& room, Shape&) { room.setY(room.y() + 3.3); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WindowPlace {
@@ -332,7 +333,8 @@ TEST_P(RectangularMask, ShowsWhatTheMaskShows) {
     renderInto(b, *build(false), masked);
     const double k = 320.0 / 640;
     const double left = GetParam().x * k, top = GetParam().y * k;
-    const double right = (GetParam().x + 200 * GetParam().scale) * k, bottom = (GetParam().y + 300 * GetParam().scale) * k;
+    const double right = (GetParam().x + 200 * GetParam().scale) * k,
+                 bottom = (GetParam().y + 300 * GetParam().scale) * k;
     int worst = 0;
     for (int y = 0; y < masked.height(); ++y)
         for (int x = 0; x < masked.width(); ++x) {
@@ -347,7 +349,8 @@ TEST_P(RectangularMask, ShowsWhatTheMaskShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, RectangularMask,
-                         ::testing::Values(WindowPlace{"wholePoints", 40, 100, 1}, WindowPlace{"fractions", 33.3, 71.7, 1},
+                         ::testing::Values(WindowPlace{"wholePoints", 40, 100, 1},
+                                           WindowPlace{"fractions", 33.3, 71.7, 1},
                                            WindowPlace{"scaled", 12.5, 40.2, 1.37}),
                          [](const auto& info) { return std::string(info.param.name); });
 

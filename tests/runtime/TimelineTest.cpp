@@ -289,8 +289,8 @@ TEST(LinkedClass, FindsItsChildrenInItsConstructor) {
 TEST(LinkedClass, AThrowingConstructorLeavesOtherClipsWorking) {
     TimelineDef broken;
     broken.layers.push_back(Layer{"p", {key(1, 1, instance("part", 1, []() -> std::shared_ptr<DisplayObject> {
-                                      throw std::runtime_error("part is missing");
-                                  }))}});
+                                                throw std::runtime_error("part is missing");
+                                            }))}});
     const auto brokenDef = std::make_shared<const TimelineDef>(std::move(broken));
     for (int i = 0; i < 40; ++i) EXPECT_THROW(MovieClip{brokenDef}, std::runtime_error);
 

@@ -205,15 +205,16 @@ TEST_P(TextFieldBox, ResizedThroughADisplayObjectKeepsTheTextUnscaled) {
     if (GetParam().width > 100) EXPECT_LT(field->numLines(), linesBefore) << "a wider box wraps into fewer lines";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Setters, TextFieldBox,
-    ::testing::Values(BoxResize{"width", [](DisplayObject& o) { o.setWidth(300); }, 300, 40},
-                      BoxResize{"height", [](DisplayObject& o) { o.setHeight(90); }, 100, 90},
-                      BoxResize{"both", [](DisplayObject& o) {
-                                    o.setWidth(250);
-                                    o.setHeight(120);
-                                }, 250, 120}),
-    [](const ::testing::TestParamInfo<BoxResize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Setters, TextFieldBox,
+                         ::testing::Values(BoxResize{"width", [](DisplayObject& o) { o.setWidth(300); }, 300, 40},
+                                           BoxResize{"height", [](DisplayObject& o) { o.setHeight(90); }, 100, 90},
+                                           BoxResize{"both",
+                                                     [](DisplayObject& o) {
+                                                         o.setWidth(250);
+                                                         o.setHeight(120);
+                                                     },
+                                                     250, 120}),
+                         [](const ::testing::TestParamInfo<BoxResize>& info) { return std::string(info.param.name); });
 
 TEST(TextFieldEditing, AppendAndReplaceKeepMarkupAndDefaults) {
     auto f = makeField(300, 100, false);
