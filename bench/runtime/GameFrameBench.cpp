@@ -147,16 +147,21 @@ std::shared_ptr<DisplayObject> room(RoomArt kind, int tone = 0) {
     return picture(kind, Art::shared().rooms[tone], Art::shared().roomPngs[tone]);
 }
 
-std::shared_ptr<TextField> japaneseField(double width, double height, int size) {
-    auto t = std::make_shared<TextField>();
+// A wrapping Japanese text field placed in `parent`.
+std::shared_ptr<TextField> addText(Sprite& parent, const std::string& text, Rectangle box, int size,
+                                   std::uint32_t rgb) {
+    auto t = parent.addChild(std::make_shared<TextField>());
     TextFormat f;
     f.size = size;
-    f.color = 0x3b2a1e;
+    f.color = rgb;
     t->setDefaultTextFormat(f);
     t->setMultiline(true);
     t->setWordWrap(true);
-    t->setWidth(width);
-    t->setHeight(height);
+    t->setX(box.x);
+    t->setY(box.y);
+    t->setWidth(box.width);
+    t->setHeight(box.height);
+    t->setText(text);
     return t;
 }
 
@@ -214,14 +219,8 @@ GameFrame popupOpening(RoomArt kind) {
     panel->graphics().lineStyle(0, 0, 0);
     panel->graphics().beginFill(0xd9534f);
     panel->graphics().drawRoundRect(-120, 140, 240, 70, 35);
-    auto title = panel->addChild(japaneseField(480, 60, 34));
-    title->setText("正解！");
-    title->setX(-240);
-    title->setY(-210);
-    auto body = panel->addChild(japaneseField(480, 240, 26));
-    body->setText(kStory);
-    body->setX(-240);
-    body->setY(-130);
+    addText(*panel, "正解！", {-240, -210, 480, 60}, 34, 0x3b2a1e);
+    addText(*panel, kStory, {-240, -130, 480, 240}, 26, 0x3b2a1e);
     // Seven opening frames, as a popup's timeline has them.
     f.step = [dimmer, panel, frame = 0]() mutable {
         const double t = (frame % 7 + 1) / 7.0;
@@ -273,12 +272,7 @@ GameFrame typewriter(RoomArt kind) {
     panel->setY(780);
     panel->graphics().beginFill(0x000000, 0.6);
     panel->graphics().drawRoundRect(20, 0, 600, 300, 24);
-    auto field = panel->addChild(japaneseField(560, 260, 28));
-    field->setX(40);
-    field->setY(20);
-    TextFormat white;
-    white.color = 0xffffff;
-    field->setDefaultTextFormat(white);
+    auto field = addText(*panel, "", {40, 20, 560, 260}, 28, 0xffffff);
     std::vector<std::string> characters;
     for (const char32_t c : text::utf8ToU32(kStory)) characters.push_back(text::u32ToUtf8(std::u32string(1, c)));
     f.step = [field, characters, at = std::size_t{0}]() mutable {
