@@ -378,6 +378,22 @@ TEST(Fading, APlainRectangleFadesAsAGroupWould) {
     EXPECT_NEAR(redOf(plain.getPixel32(100, 100)), 0xE0 * 0.6, 1);
 }
 
+TEST(Fading, ASpriteWithChildrenFadesWithThem) {
+    auto stage = std::make_shared<Stage>();
+    stage->addChild(filledRect(0, 0, 640, 1120, 0xFFFFFF));
+    auto panel = stage->addChild(std::make_shared<Sprite>());
+    panel->graphics().beginFill(0x000000);
+    panel->graphics().drawRect(0, 0, 640, 1120);
+    panel->addChild(filledRect(100, 100, 200, 200, 0xFF0000));
+    panel->setAlpha(0.5);
+    BitmapData window(320, 560, false, 0);
+    Renderer renderer;
+    renderInto(renderer, *stage, window);
+    EXPECT_NEAR(redOf(window.getPixel32(100, 100)), 0xFF * 0.5 + 0xFF * 0.5, 2) << "the child, faded with its parent";
+    EXPECT_NEAR(greenOf(window.getPixel32(100, 100)), 0xFF * 0.5, 2);
+    EXPECT_NEAR(redOf(window.getPixel32(10, 10)), 0xFF * 0.5, 2);
+}
+
 class StageRender : public ::testing::Test {
 protected:
     void SetUp() override {
