@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "platform/OggFile.h"
 
 namespace platform {
 
@@ -23,7 +22,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    audio->mixer_ = std::make_unique<Mixer>(have.freq);
+    audio->audio_ = std::make_unique<MixerAudio>(have.freq);
     SDL_PauseAudioDevice(audio->device_, 0);
     return audio;
 }
@@ -36,22 +35,7 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::fill(void* self, unsigned char* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
-    audio->mixer_->mix(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / (sizeof(float) * 2));
+    audio->audio_->mixer().mix(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / (sizeof(float) * 2));
 }
-
-std::shared_ptr<Sound> SdlAudio::load(const std::filesystem::path& path) {
-    std::optional<PcmBuffer> pcm = decodeOgg(path, mixer_->rate());
-    if (!pcm) return nullptr;
-    double length = pcm->lengthMs();
-    return std::make_shared<Sound>(path.string(), length, std::make_shared<const PcmBuffer>(std::move(*pcm)));
-}
-
-std::shared_ptr<Channel> SdlAudio::play(const std::shared_ptr<Sound>& sound, double startMs, double volume) {
-    return mixer_->play(sound, startMs, volume);
-}
-
-void SdlAudio::deliverReports() { mixer_->deliverReports(); }
-
-int SdlAudio::activeChannels() const { return mixer_->activeChannels(); }
 
 }  // namespace platform
