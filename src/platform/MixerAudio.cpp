@@ -1,12 +1,11 @@
 #include "platform/MixerAudio.h"
 
-#include "platform/OggFile.h"
 #include "platform/PcmSource.h"
 
 namespace platform {
 
 std::shared_ptr<Sound> MixerAudio::load(const std::filesystem::path& path) {
-    std::shared_ptr<PcmSource> pcm = streamOgg(path, mixer_.rate());
+    std::shared_ptr<PcmSource> pcm = decoder_.decode(path, mixer_.rate());
     if (!pcm) return nullptr;
     double length = pcm->lengthMs();
     return std::make_shared<Sound>(path.string(), length, std::move(pcm));

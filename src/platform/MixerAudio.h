@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/Audio.h"
+#include "platform/BackgroundDecoder.h"
 #include "platform/Mixer.h"
 
 namespace platform {
 
-// Sound through the mixer at a given output rate: files are decoded on threads of their own and
+// Sound through the mixer at a given output rate: files are decoded on a thread of their own and
 // every pass is mixed by whoever pulls the mixer's output (the audio device's thread in the
 // window, the caller in tests and benchmarks).
 class MixerAudio final : public Audio {
@@ -23,6 +24,7 @@ public:
 
 private:
     Mixer mixer_;
+    BackgroundDecoder decoder_;
 };
 
 }  // namespace platform

@@ -12,13 +12,6 @@ PcmSource::PcmSource(int rate, std::size_t capacityFrames)
       samples_(std::make_unique_for_overwrite<float[]>(std::max<std::size_t>(capacityFrames, 1) * 2)),
       frames_(capacityFrames) {}
 
-PcmSource::~PcmSource() {
-    if (producer_.joinable()) {
-        producer_.request_stop();
-        producer_.join();
-    }
-}
-
 std::shared_ptr<PcmSource> PcmSource::whole(int rate, const std::vector<float>& samples) {
     auto source = std::make_shared<PcmSource>(rate, samples.size() / 2);
     std::copy(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(source->capacity() * 2), source->storage());

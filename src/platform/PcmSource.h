@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace platform {
 
 // Decoded sound for the mixer, interleaved stereo floats at the output device's rate, that may
-// still be arriving: one producer (a decoder thread) writes the frames in order and publishes
+// still be arriving: one producer (the decoder's thread) writes the frames in order and publishes
 // them, the mixer reads the frames published so far. The storage is reserved whole up front and
 // never moves, so reading needs no lock.
 class PcmSource {
@@ -18,8 +17,6 @@ public:
     PcmSource(int rate, std::size_t capacityFrames);
     // Every frame at once, finished.
     static std::shared_ptr<PcmSource> whole(int rate, const std::vector<float>& samples);
-    // Stops the producer (if any) and waits for it.
-    ~PcmSource();
     PcmSource(const PcmSource&) = delete;
     PcmSource& operator=(const PcmSource&) = delete;
 
@@ -41,8 +38,6 @@ public:
     void publish(std::size_t readyFrames);
     // The last frames are in: the length is `frames` (at most the capacity).
     void finish(std::size_t frames);
-    // The thread filling this source; it is asked to stop, and joined, when the source goes.
-    void adoptProducer(std::jthread producer) { producer_ = std::move(producer); }
 
 private:
     int rate_;
@@ -51,7 +46,6 @@ private:
     std::atomic<std::size_t> ready_{0};
     std::atomic<std::size_t> frames_;
     std::atomic<bool> finished_{false};
-    std::jthread producer_;  // last, so that it is joined before the storage goes
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/BackgroundDecoder.h"
 #include "platform/Mixer.h"
 #include "platform/OggFile.h"
 #include "platform/PcmBuffer.h"
@@ -280,11 +281,11 @@ struct StreamCase {
 
 void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
-class StreamOggTest : public ::testing::TestWithParam<StreamCase> {};
+class BackgroundDecoderTest : public ::testing::TestWithParam<StreamCase> {};
 
-// Decoded on its own thread, piece by piece, a file gives exactly the frames of decoding it whole
-// and resampling the whole.
-TEST_P(StreamOggTest, GivesTheFramesOfDecodingAndResamplingWhole) {
+// Decoded on the decoder's thread, piece by piece, a file gives exactly the frames of decoding it
+// at its own rate and resampling the whole.
+TEST_P(BackgroundDecoderTest, GivesTheFramesOfDecodingAndResamplingWhole) {
     const StreamCase& c = GetParam();
     TempDir dir;
     platform_test::writeTone(dir / "tone.ogg", c.fileRate, c.channels, 0.7, 523, 0.4);
@@ -292,23 +293,45 @@ TEST_P(StreamOggTest, GivesTheFramesOfDecodingAndResamplingWhole) {
     ASSERT_TRUE(native);
     std::vector<float> want = resampleStereo(native->samples, c.fileRate, c.deviceRate);
 
-    std::shared_ptr<PcmSource> source = streamOgg(dir / "tone.ogg", c.deviceRate);
+    BackgroundDecoder decoder;
+    std::shared_ptr<PcmSource> source = decoder.decode(dir / "tone.ogg", c.deviceRate);
     ASSERT_TRUE(source);
     while (!source->progress().finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(source->frames() * 2, want.size());
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_FLOAT_EQ(source->samples()[i], want[i]) << "sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, StreamOggTest,
+INSTANTIATE_TEST_SUITE_P(Rates, BackgroundDecoderTest,
                          ::testing::Values(StreamCase{"sameRate", 44100, 44100, 2}, StreamCase{"upMono", 22050, 44100, 1},
                                            StreamCase{"down", 48000, 44100, 2}, StreamCase{"toFortyEight", 44100, 48000, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StreamOggTest, ASourceDroppedWhileDecodingStopsItsDecoder) {
+// Several sounds decode side by side; those dropped half-way are given up, the others finish.
+TEST(BackgroundDecoderTest, DecodesSeveralAtOnceAndGivesUpThoseDropped) {
     TempDir dir;
-    platform_test::writeTone(dir / "long.ogg", 44100, 2, 20);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(streamOgg(dir / "long.ogg", 44100));
-    EXPECT_FALSE(streamOgg(dir / "absent.ogg", 44100));
+    platform_test::writeTone(dir / "long.ogg", 44100, 2, 5);
+    platform_test::writeTone(dir / "short.ogg", 44100, 1, 0.1);
+    BackgroundDecoder decoder;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(decoder.decode(dir / "long.ogg", 44100));
+    std::shared_ptr<PcmSource> kept = decoder.decode(dir / "long.ogg", 44100);
+    std::shared_ptr<PcmSource> effect = decoder.decode(dir / "short.ogg", 44100);
+    ASSERT_TRUE(kept && effect);
+    while (!kept->progress().finished || !effect->progress().finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NEAR(kept->lengthMs(), 5000, 2);
+    EXPECT_NEAR(effect->lengthMs(), 100, 2);
+    EXPECT_FALSE(decoder.decode(dir / "absent.ogg", 44100));
+}
+
+TEST(BackgroundDecoderTest, GoingAwayMidDecodeLeavesTheSourceReadable) {
+    TempDir dir;
+    platform_test::writeTone(dir / "long.ogg", 44100, 2, 5);
+    std::shared_ptr<PcmSource> source;
+    {
+        BackgroundDecoder decoder;
+        source = decoder.decode(dir / "long.ogg", 44100);
+    }
+    PcmSource::Progress p = source->progress();
+    EXPECT_LE(p.readyFrames, source->capacity());
 }
 
 }  // namespace
