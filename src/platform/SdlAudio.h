@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/Audio.h"
 #include "platform/MixerAudio.h"
@@ -10,8 +11,8 @@ namespace platform {
 // The mixer over one SDL audio device, at the rate the device asks for.
 class SdlAudio final : public Audio {
 public:
-    // Null when no audio device can be opened (the caller then uses SilentAudio).
-    static std::unique_ptr<SdlAudio> open();
+    // Null with `why` set when no audio device can be opened (the caller then uses SilentAudio).
+    static std::unique_ptr<SdlAudio> open(std::string& why);
     ~SdlAudio() override;
 
     std::shared_ptr<Sound> load(const std::filesystem::path& path) override { return audio_->load(path); }
