@@ -13,9 +13,9 @@ struct Mixer::Voice {
     std::size_t frame = 0;
     float volume = 1;
     bool stopped = false;
-    bool ended = false;                     // played to its end with no pass queued
-    std::optional<std::size_t> nextFrom;    // the frame the queued pass starts at
-    int reportsOwed = 0;                    // passes ended since the last delivery
+    bool ended = false;                   // played to its end with no pass queued
+    std::optional<std::size_t> nextFrom;  // the frame the queued pass starts at
+    int reportsOwed = 0;                  // passes ended since the last delivery
     std::function<void()> onEnd;
 
     bool sounding() const { return !stopped && !ended; }
@@ -145,7 +145,8 @@ void Mixer::deliverReports() {
         std::lock_guard lock(shared_->mutex);
         auto& voices = shared_->voices;
         for (auto& v : voices) {
-            if (!v->stopped && v->onEnd) reports.insert(reports.end(), static_cast<std::size_t>(v->reportsOwed), v->onEnd);
+            if (!v->stopped && v->onEnd)
+                reports.insert(reports.end(), static_cast<std::size_t>(v->reportsOwed), v->onEnd);
             v->reportsOwed = 0;
         }
         voices.erase(std::remove_if(voices.begin(), voices.end(), [](auto& v) { return !v->sounding(); }), voices.end());

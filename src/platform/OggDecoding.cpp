@@ -54,7 +54,8 @@ bool OggDecoding::step(PcmSource& target) {
         if (resampling && !source_.empty()) {
             std::size_t inFrames = source_.size() / 2;
             std::size_t total = std::min(room, resampledFrames(inFrames, sourceRate_, rate_));
-            for (; written_ < total; ++written_) interpolateStereo(source_.data(), inFrames, written_, step, out + written_ * 2);
+            for (; written_ < total; ++written_)
+                interpolateStereo(source_.data(), inFrames, written_, step, out + written_ * 2);
         }
         target.finish(written_);
         return false;

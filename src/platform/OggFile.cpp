@@ -31,7 +31,8 @@ std::vector<float> resampleStereo(const std::vector<float>& samples, int fromRat
     std::size_t outFrames = resampledFrames(inFrames, fromRate, toRate);
     std::vector<float> out(outFrames * 2);
     double step = static_cast<double>(fromRate) / toRate;
-    for (std::size_t i = 0; i < outFrames; ++i) interpolateStereo(samples.data(), inFrames, i, step, out.data() + i * 2);
+    for (std::size_t i = 0; i < outFrames; ++i)
+        interpolateStereo(samples.data(), inFrames, i, step, out.data() + i * 2);
     return out;
 }
 

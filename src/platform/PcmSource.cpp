@@ -14,7 +14,8 @@ PcmSource::PcmSource(int rate, std::size_t capacityFrames)
 
 std::shared_ptr<PcmSource> PcmSource::whole(int rate, const std::vector<float>& samples) {
     auto source = std::make_shared<PcmSource>(rate, samples.size() / 2);
-    std::copy(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(source->capacity() * 2), source->storage());
+    std::copy(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(source->capacity() * 2),
+              source->storage());
     source->finish(source->capacity());
     return source;
 }

@@ -314,7 +314,8 @@ private:
 
     Failure advance(const Words& w) {
         std::optional<double> s = w.size() == 2 ? number(w[1]) : std::nullopt;
-        if (!s || *s < 0 || *s > kMaxAdvanceSeconds) return std::string("needs advance SECONDS (a decimal number from 0 to 1000000000)");
+        if (!s || *s < 0 || *s > kMaxAdvanceSeconds)
+            return std::string("needs advance SECONDS (a decimal number from 0 to 1000000000)");
         p_.advance(static_cast<std::uint64_t>(std::llround(*s * 1000)));
         return std::nullopt;
     }

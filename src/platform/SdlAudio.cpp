@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
-
 namespace platform {
 
 namespace {

@@ -17,7 +17,7 @@ struct SilentAudio::Pass {
     bool stopped = false;
     double stoppedAt = 0;  // position when stopped
     std::optional<double> nextStartMs;  // the queued pass
-    int reportsOwed = 0;   // passes ended and not yet reported
+    int reportsOwed = 0;                // passes ended and not yet reported
     bool finalReported = false;
     std::function<void()> onEnd;
 
@@ -109,8 +109,9 @@ void SilentAudio::deliverReports() {
         if (p->onEnd) reports.insert(reports.end(), static_cast<std::size_t>(p->reportsOwed), p->onEnd);
         p->reportsOwed = 0;
     }
-    passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [](auto& p) { return p->stopped || p->finalReported; }),
-                  passes_.end());
+    passes_.erase(
+        std::remove_if(passes_.begin(), passes_.end(), [](auto& p) { return p->stopped || p->finalReported; }),
+        passes_.end());
     for (auto& report : reports) report();
 }
 

@@ -52,7 +52,8 @@ TEST_F(SeamlessLoopTest, PassesFollowEachOtherSampleForSampleAndAreCounted) {
     std::vector<float> heard = pull(3 * length + 500);
 
     for (std::size_t i = 0; i < 3 * length; ++i) {
-        ASSERT_FLOAT_EQ(heard[i], pass->samples[(i % length) * 2]) << "frame " << i % length << " of pass " << i / length + 1;
+        ASSERT_FLOAT_EQ(heard[i], pass->samples[(i % length) * 2])
+            << "frame " << i % length << " of pass " << i / length + 1;
     }
     for (std::size_t i = 3 * length; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.0f) << "after the third pass";
     EXPECT_EQ(loop.loop_cnt, 3);

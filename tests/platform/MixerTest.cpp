@@ -172,8 +172,8 @@ TEST_P(QueuedPassTest, FollowsWithoutASampleBetweenAndIsStillReported) {
 
 INSTANTIATE_TEST_SUITE_P(Buffers, QueuedPassTest,
                          ::testing::Values(QueuedPassCase{"frameByFrame", 1}, QueuedPassCase{"odd", 7},
-                                           QueuedPassCase{"endingOnTheBoundary", 50},
-                                           QueuedPassCase{"deviceSized", 64}, QueuedPassCase{"allAtOnce", 150}),
+                                           QueuedPassCase{"endingOnTheBoundary", 50}, QueuedPassCase{"deviceSized", 64},
+                                           QueuedPassCase{"allAtOnce", 150}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MixerTest, PassesShorterThanABufferAreEachReported) {
@@ -211,8 +211,10 @@ protected:
     void arrive(std::size_t ready) {
         std::vector<float> all = rampSamples(100);
         std::copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(ready * 2), pcm->storage());
-        if (ready == 100) pcm->finish(100);
-        else pcm->publish(ready);
+        if (ready == 100)
+            pcm->finish(100);
+        else
+            pcm->publish(ready);
     }
 
     Mixer m{kRate};
@@ -302,8 +304,9 @@ TEST_P(BackgroundDecoderTest, GivesTheFramesOfDecodingAndResamplingWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, BackgroundDecoderTest,
-                         ::testing::Values(StreamCase{"sameRate", 44100, 44100, 2}, StreamCase{"upMono", 22050, 44100, 1},
-                                           StreamCase{"down", 48000, 44100, 2}, StreamCase{"toFortyEight", 44100, 48000, 2}),
+                         ::testing::Values(StreamCase{"sameRate", 44100, 44100, 2},
+                                           StreamCase{"upMono", 22050, 44100, 1}, StreamCase{"down", 48000, 44100, 2},
+                                           StreamCase{"toFortyEight", 44100, 48000, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Several sounds decode side by side; those dropped half-way are given up, the others finish.
@@ -316,7 +319,8 @@ TEST(BackgroundDecoderTest, DecodesSeveralAtOnceAndGivesUpThoseDropped) {
     std::shared_ptr<PcmSource> kept = decoder.decode(dir / "long.ogg", 44100);
     std::shared_ptr<PcmSource> effect = decoder.decode(dir / "short.ogg", 44100);
     ASSERT_TRUE(kept && effect);
-    while (!kept->progress().finished || !effect->progress().finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!kept->progress().finished || !effect->progress().finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_NEAR(kept->lengthMs(), 5000, 2);
     EXPECT_NEAR(effect->lengthMs(), 100, 2);
     EXPECT_FALSE(decoder.decode(dir / "absent.ogg", 44100));

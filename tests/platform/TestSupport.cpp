@@ -17,7 +17,6 @@ namespace platform_test {
 
 namespace fs = std::filesystem;
 
-
 CapturedStderr::CapturedStderr() {
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
