@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,11 @@ namespace app {
 int runHeadless(const Options& options) {
     std::ifstream file;
     if (options.script != "-") {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(options.script, ignored)) {
+            std::cerr << "kabemi: the script " << options.script << " is a folder, not a file\n";
+            return 2;
+        }
         file.open(options.script);
         if (!file) {
             std::cerr << "kabemi: cannot read the script " << options.script << "\n";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -56,17 +57,25 @@ private:
     std::vector<std::string> words_;
 };
 
+constexpr int kMaxCount = 1000000000;
+// A billion seconds (about 32 years): far past anything a script waits for, and a clock in
+// microseconds still has room for thousands of such jumps.
+constexpr double kMaxAdvanceSeconds = 1e9;
+
+// Plain decimal notation only ("-12", "3.5"): hexadecimal, exponents, "inf" and "nan" are not
+// numbers a script means.
 std::optional<double> number(const std::string& text) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
+    static const std::regex decimal(R"(-?([0-9]+(\.[0-9]*)?|\.[0-9]+))");
+    if (!std::regex_match(text, decimal)) return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
 }
 
 std::optional<int> count(const std::string& text) {
-    std::optional<double> v = number(text);
-    if (!v || *v < 0 || *v != std::floor(*v) || *v > 1e9) return std::nullopt;
-    return static_cast<int>(*v);
+    static const std::regex digits("[0-9]{1,10}");
+    if (!std::regex_match(text, digits)) return std::nullopt;
+    long long v = std::stoll(text);
+    if (v > kMaxCount) return std::nullopt;
+    return static_cast<int>(v);
 }
 
 std::string describeRect(const rt::Rectangle& r) {
@@ -158,7 +167,7 @@ private:
 
     Failure frames(const Words& w) {
         std::optional<int> n = w.size() == 2 ? count(w[1]) : std::nullopt;
-        if (!n) return std::string("needs a number of frames: frames N");
+        if (!n) return std::string("needs a number of frames: frames N (decimal digits, at most 1000000000)");
         ticks(*n);
         return std::nullopt;
     }
@@ -305,7 +314,8 @@ private:
 
     Failure advance(const Words& w) {
         std::optional<double> s = w.size() == 2 ? number(w[1]) : std::nullopt;
-        if (!s || *s < 0) return std::string("needs advance SECONDS (0 or more)");
+        if (!s || *s < 0 || *s > kMaxAdvanceSeconds)
+            return std::string("needs advance SECONDS (a decimal number from 0 to 1000000000)");
         p_.advance(static_cast<std::uint64_t>(std::llround(*s * 1000)));
         return std::nullopt;
     }
@@ -336,6 +346,10 @@ int ScriptDriver::run(std::istream& script, const std::string& scriptName, std::
             return 1;
         }
         if (finished_) return *finished_;
+    }
+    if (script.bad()) {
+        errors << scriptName << ": the script could not be read to its end\n";
+        return 1;
     }
     return 0;
 }

@@ -61,6 +61,7 @@ bool SdlWindow::makePicture(std::string& error) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     viewport_ = rt::Viewport::showAll(width, height);
     textureStale_ = true;
+    reshow_ = true;
     if (!texture_) {
         error = SDL_GetError();
         return false;
@@ -90,24 +91,29 @@ rt::Point SdlWindow::toStage(double x, double y) const {
     return viewport_.toStage(x * k, y * k);
 }
 
-void SdlWindow::present(const rt::Stage& stage) {
+bool SdlWindow::present(const rt::Stage& stage) {
     stageRenderer_.renderStage(stage, surface_, viewport_, 0x000000);
     cairo_surface_flush(surface_);
-    upload(stage);
+    bool changed = upload(stage);
+    // An idle stage costs nothing more: the window already shows this picture.
+    if (!changed && !reshow_) return false;
+    reshow_ = false;
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    return true;
 }
 
-void SdlWindow::upload(const rt::Stage& stage) {
+bool SdlWindow::upload(const rt::Stage& stage) {
     const unsigned char* pixels = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
     if (textureStale_ || &stage != uploadedStage_) {
         SDL_UpdateTexture(texture_, nullptr, pixels, stride);
         textureStale_ = false;
         uploadedStage_ = &stage;
-        return;
+        return true;
     }
+    bool changed = false;
     // Cairo's ARGB32 has four bytes a pixel.
     constexpr int kPixelBytes = 4;
     for (const rt::Rectangle& r : stageRenderer_.lastDamage()) {
@@ -118,7 +124,9 @@ void SdlWindow::upload(const rt::Stage& stage) {
         if (right <= left || bottom <= top) continue;
         const SDL_Rect area{left, top, right - left, bottom - top};
         SDL_UpdateTexture(texture_, &area, pixels + top * stride + left * kPixelBytes, stride);
+        changed = true;
     }
+    return changed;
 }
 
 std::uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }

@@ -35,8 +35,11 @@ public:
     // A window position of an event (in window points) -> stage point, through the present
     // show-all mapping.
     rt::Point toStage(double x, double y) const;
-    // Draws the stage and shows it.
-    void present(const rt::Stage& stage);
+    // Draws the stage and shows it, unless nothing changed since the last time it was shown (the
+    // picture is the same and the window was not uncovered or resized). True when shown.
+    bool present(const rt::Stage& stage);
+    // The window system lost what the window showed (uncovered, restored): show it again.
+    void exposed() { reshow_ = true; }
     // The picture of the last present (for tests).
     cairo_surface_t* picture() const { return surface_; }
     std::uint32_t id() const;
@@ -44,8 +47,9 @@ public:
 private:
     SdlWindow() = default;
     bool makePicture(std::string& error);
-    // Copies into the texture what the last render repainted (all of it for a new picture).
-    void upload(const rt::Stage& stage);
+    // Copies into the texture what the last render repainted (all of it for a new picture); false
+    // when nothing was.
+    bool upload(const rt::Stage& stage);
     // Window coordinates of events are in points; on a high-density screen pixels differ.
     double pixelsPerPoint() const;
 
@@ -60,6 +64,7 @@ private:
     // The texture does not hold the picture yet (it is new), or holds another stage's.
     bool textureStale_ = true;
     const rt::Stage* uploadedStage_ = nullptr;
+    bool reshow_ = true;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "platform/FramePacer.h"
 #include "platform/FrameSteps.h"
@@ -37,7 +38,9 @@ struct SdlVideo {
 };
 
 std::unique_ptr<Audio> openAudio(const Clock& clock) {
-    if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open()) return sdl;
+    std::string why;
+    if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open(why)) return sdl;
+    std::cerr << "kabemi: no sound device could be opened (" << why << "); playing without sound\n";
     return std::make_unique<SilentAudio>(clock);
 }
 
@@ -60,6 +63,7 @@ struct WindowPlatform::Parts {
     std::unique_ptr<SdlWindow> window;
     FramePacer pacer;
     std::uint64_t frames = 0;
+    std::uint64_t shown = 0;
     // SDL holds the screen saver off for every window by default; the game decides here.
     bool screenSaverHeld = true;
 };
@@ -112,6 +116,7 @@ WindowPlatform::~WindowPlatform() {
 Services& WindowPlatform::services() { return *services_; }
 
 std::uint64_t WindowPlatform::framesRendered() const { return parts_->frames; }
+std::uint64_t WindowPlatform::framesShown() const { return parts_->shown; }
 int WindowPlatform::windowPixelWidth() const { return parts_->window->pixelWidth(); }
 int WindowPlatform::windowPixelHeight() const { return parts_->window->pixelHeight(); }
 
@@ -122,7 +127,8 @@ int WindowPlatform::run() {
     while (!p.frameLoop.quitRequested()) {
         double fps = p.frameLoop.effectiveFrameRate();
         std::uint64_t due = p.pacer.nextFrameUs(fps);
-        handleEvents(due);
+        // A new rate (a resume from the slow suspended rate) sets a new time for the next frame.
+        if (!handleEvents(due, fps)) continue;
         if (p.frameLoop.quitRequested()) break;
         std::uint64_t now = p.clock.nowUs();
         // After a stall (a slow frame, a dragged window) start counting again instead of racing.
@@ -130,7 +136,7 @@ int WindowPlatform::run() {
         p.pacer.frameRan();
         runFrameSteps(*services_);
         applyKeepAwake();
-        p.window->present(*p.stage);
+        if (p.window->present(*p.stage)) ++p.shown;
         ++p.frames;
     }
     return *p.frameLoop.quitRequested();
@@ -144,18 +150,19 @@ void WindowPlatform::applyKeepAwake() {
     else SDL_EnableScreenSaver();
 }
 
-void WindowPlatform::handleEvents(std::uint64_t untilUs) {
+bool WindowPlatform::handleEvents(std::uint64_t untilUs, double fps) {
     Parts& p = *parts_;
     SDL_Event event;
     for (;;) {
         std::uint64_t now = p.clock.nowUs();
         int waitMs = now >= untilUs ? 0 : static_cast<int>((untilUs - now + 999) / 1000);
         if (!SDL_WaitEventTimeout(&event, waitMs)) {
-            if (p.clock.nowUs() >= untilUs) return;
+            if (p.clock.nowUs() >= untilUs) return true;
             continue;
         }
         handle(&event);
-        if (p.frameLoop.quitRequested()) return;
+        if (p.frameLoop.quitRequested()) return true;
+        if (p.frameLoop.effectiveFrameRate() != fps) return false;
     }
 }
 
@@ -176,7 +183,11 @@ void WindowPlatform::handle(const void* sdlEvent) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
+                    p.window->exposed();
                     if (!p.frameLoop.active()) p.frameLoop.emitActivate();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    p.window->exposed();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     p.window->resized();
