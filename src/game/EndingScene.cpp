@@ -10,6 +10,7 @@
 #include "common/TextWrite.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
+#include "platform/Files.h"
 #include "platform/Services.h"
 #include "runtime/Cast.h"
 #include "runtime/TextField.h"
@@ -42,9 +43,10 @@ std::shared_ptr<rt::MovieClip> clipOrStandIn(rt::DisplayObjectContainer& parent,
 
 }  // namespace
 
-std::vector<std::string> EndingScene::readMonologue(const std::string& fileText) {
+std::vector<std::string> EndingScene::readMonologue(std::string fileText) {
+    platform::stripByteOrderMark(fileText);
     std::vector<std::string> lines;
-    for (std::string line : MyUtil::split(TextLoader::normalise(fileText), "\r")) {
+    for (std::string line : MyUtil::split(TextLoader::normalise(std::move(fileText)), "\r")) {
         line = MyUtil::trim(line);
         if (line.empty()) continue;
         for (size_t at = line.find(Pro::KAIGYOU_CODE); at != std::string::npos; at = line.find(Pro::KAIGYOU_CODE, at))

@@ -46,8 +46,9 @@ public:
     void keyNext();
     void keyClose();
 
-    // The monologue's lines from the installed text file: one line each, "return" a line break.
-    static std::vector<std::string> readMonologue(const std::string& fileText);
+    // The monologue's lines from its text file: one a line, "return" a line break, a leading
+    // byte-order mark and empty lines dropped.
+    static std::vector<std::string> readMonologue(std::string fileText);
 
     int textCnt() const { return textCnt_; }
     int textMax() const { return static_cast<int>(lines_.size()) - 1; }
