@@ -103,6 +103,12 @@ void EndingScene::_start() {
     clicks.addEventListener(toNext.get(), [this](rt::Event&) { setClickFlg(CLICK_FLG_NEXT); });
     clicks.setDownMeido(toNext.get(), 0);
     clicks.addEventListener(toClose.get(), [this](rt::Event&) { setClickFlg(CLICK_FLG_CLOSE); });
+    keys_.listen(root_.services().stage, [this](std::string_view key) {
+        if (key == "Escape")
+            keyClose();
+        else
+            keyNext();
+    });
     bunshouSet(0);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/BaseScene.h"
+#include "common/DesktopKeys.h"
 
 class Main;
 class TextWrite;
@@ -42,10 +43,6 @@ public:
     void _start() override;
     void play_loop() override;
 
-    // The desktop's keys: Enter or Space as a tap on the screen, Escape as the close button.
-    void keyNext();
-    void keyClose();
-
     // The monologue's lines from its text file: one a line, "return" a line break, a leading
     // byte-order mark and empty lines dropped.
     static std::vector<std::string> readMonologue(std::string fileText);
@@ -61,6 +58,9 @@ protected:
 private:
     enum ClickCode { CLICK_FLG_NEXT = 1, CLICK_FLG_CLOSE };
 
+    // The desktop's keys: Enter or Space as a tap on the screen, Escape as the close button.
+    void keyNext();
+    void keyClose();
     void bunshouSet(int n);
     void beginEnding(int frames);
     void endingStep();
@@ -71,6 +71,7 @@ private:
     std::shared_ptr<rt::TextField> endMessage, dummyMessage;
     std::shared_ptr<rt::MovieClip> tapOKAnim, toNext, toClose;
     std::unique_ptr<TextWrite> textWrite_;
+    DesktopKeys keys_;
     double markStartY_ = 0;
     double lineWidthLimit_ = 0;
     double charWidth_ = 0;

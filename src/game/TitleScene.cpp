@@ -62,6 +62,12 @@ void TitleScene::_start() {
     BaseScene::_start();
     root_.soundMaster->playCurrentNoBGM();
     registerControls();
+    keys_.listen(root_.services().stage, [this](std::string_view key) {
+        if (key == "Escape")
+            keyBack();
+        else
+            keyStart();
+    });
     started_ = true;
     switchInterstitialsOn();
 }
@@ -210,6 +216,7 @@ void TitleScene::keyBack() {
 
 void TitleScene::_remove() {
     started_ = false;
+    keys_.stop();
     if (root_.adManager) root_.adManager->_adStopAll();
     stopPlayLoop();
     root_.myClickManager->removeEventListenerAll(this);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/BaseScene.h"
+#include "common/DesktopKeys.h"
 
 class AntenSprite;
 class Main;
@@ -40,11 +41,6 @@ public:
     void play_loop() override;
     void _remove() override;
 
-    // The desktop's keys: Enter or Space presses the start label on the normal page, Escape
-    // goes back from the option page.
-    void keyStart();
-    void keyBack();
-
     int moveStat() const { return moveStat_; }
     int statChangeFlg() const { return statChangeFlg_; }
     int shownPage() const { return shownPage_; }
@@ -55,6 +51,10 @@ protected:
 private:
     enum ClickCode { CLICK_FLG_TO_SELECT = 1, CLICK_FLG_JISHA, CLICK_FLG_REVIEW, CLICK_FLG_LINE_FRIEND, CLICK_FLG_PRIVACY };
 
+    // The desktop's keys: Enter or Space presses the start label on the normal page, Escape
+    // goes back from the option page.
+    void keyStart();
+    void keyBack();
     std::shared_ptr<rt::MovieClip> child(rt::DisplayObjectContainer& parent, const char* name) const;
     void registerControls();
     void showMuteSwitches();
@@ -72,6 +72,7 @@ private:
     std::shared_ptr<rt::MovieClip> toStart, dummyStart, jishaBtn, optBtn;
     std::shared_ptr<rt::MovieClip> toBack, bgmBtn, seBtn, toReview, toLineFriend, privacy;
     std::unique_ptr<AntenSprite> fade_;
+    DesktopKeys keys_;
     int moveStat_ = PAGE_NONE;
     int statChangeFlg_ = STAT_IDLE;
     int shownPage_ = PAGE_NORMAL;

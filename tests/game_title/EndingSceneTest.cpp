@@ -131,3 +131,28 @@ TEST_F(EndingTest, TheMarkFollowsTheEndOfAWrappedLineOntoItsSecondRow) {
     EXPECT_GT(markY[4], markY[6]);
     EXPECT_GE(part("endMessage")->x(), 0) << "a wrapped line stays on the stage";
 }
+
+struct EndingKeyCase {
+    const char* name;
+    bool direct;
+    bool closes;
+};
+
+class EndingKeyTest : public EndingTest, public ::testing::WithParamInterface<EndingKeyCase> {};
+
+TEST_P(EndingKeyTest, EnterShowsTheNextLineAndEscapeClosesOnlyADirectViewing) {
+    enterEnding(GetParam().direct);
+    readLine();
+    device().key("Enter");
+    tick();
+    EXPECT_EQ(ending().textCnt(), 1);
+
+    device().key("Escape");
+    tick();
+    EXPECT_EQ(ending().checkToScene() == EndingScene::SCENE_ENDING, GetParam().closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, EndingKeyTest,
+                         ::testing::Values(EndingKeyCase{"first_viewing", false, false},
+                                           EndingKeyCase{"direct", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -136,7 +136,7 @@ TEST_F(TitleTest, ThePagesChangeBehindAFadeAndASecondPressDuringItIsIgnored) {
     EXPECT_EQ(title.statChangeFlg(), TitleScene::STAT_FADING);
     EXPECT_EQ(title.shownPage(), TitleScene::PAGE_NORMAL) << "the page switches only under full black";
     // The back button lies parked with its page; the key goes back only from the option page.
-    title.keyBack();
+    device().key("Escape");
     tapOn(*part("gamenNormal/optBtn"));
     tick(24);
     EXPECT_EQ(title.shownPage(), TitleScene::PAGE_OPTION);
@@ -144,7 +144,7 @@ TEST_F(TitleTest, ThePagesChangeBehindAFadeAndASecondPressDuringItIsIgnored) {
     EXPECT_EQ(part("gamenNormal")->x(), TitleScene::PARK);
     EXPECT_EQ(part("gamenOption")->x(), 0);
 
-    title.keyBack();
+    device().key("Escape");
     tick(24);
     EXPECT_EQ(title.shownPage(), TitleScene::PAGE_NORMAL);
 }
@@ -176,16 +176,15 @@ TEST_F(TitleTest, TheStartTapChangesToTheSelectScreenWithoutCountingTowardsAnInt
 
 TEST_F(TitleTest, TheStartKeyActsAsTheStartTapOnlyOnTheNormalPage) {
     startAtTitle();
-    TitleScene& title = titleOf(root());
     tapOn(*part("gamenNormal/optBtn"));
     tick(24);
-    title.keyStart();
+    device().key("Enter");
     tick();
     EXPECT_FALSE(root().sceneController->changing());
 
-    title.keyBack();
+    device().key("Escape");
     tick(24);
-    title.keyStart();
+    device().key("Space");
     tick();
     EXPECT_TRUE(root().sceneController->changing());
 }
