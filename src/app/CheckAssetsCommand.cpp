@@ -39,6 +39,7 @@ constexpr RequiredAction kRequiredActions[] = {
     {"Loading", 18, FrameAction::Kind::RemoveFromParent, "", "frame 18 takes it off the display"},
     {"DummyMC", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
     {"HitZone", 1, FrameAction::Kind::Hide, "", "frame 1 hides it"},
+    {"TitleOnOff", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
 };
 
 struct RequiredChild {
@@ -51,6 +52,15 @@ constexpr RequiredChild kRequiredChildren[] = {
     {"Loading", 1, "_in"},
     {"Loading", 11, "_in"},
     {"DummyMC", 1, "dummy"},
+    {"TitleScene", 1, "gamenNormal"},
+    {"TitleScene", 1, "gamenOption"},
+    {"TitleBgmSwitch", 1, "onoff"},
+    {"TitleSeSwitch", 1, "onoff"},
+    {"EndingScene", 1, "endMessage"},
+    {"EndingScene", 1, "dummyMessage"},
+    {"EndingScene", 1, "tapOKAnim"},
+    {"EndingScene", 1, "toNext"},
+    {"EndingScene", 1, "toClose"},
 };
 
 class ContentRules {

@@ -56,10 +56,10 @@ std::vector<std::string> EndingScene::readMonologue(std::string fileText) {
     return lines;
 }
 
-EndingScene::EndingScene()
-    : BaseScene(rt::Library::shared().timeline(CLASS_NAME)), root_(*Main::getInstance()) {
+EndingScene::EndingScene() : BaseScene(rt::Library::shared().timeline(CLASS_NAME)), root_(*Main::getInstance()) {
     platform::Files& files = root_.services().files;
-    if (auto text = files.readTextUtf8(files.installedDir() / "textfile" / MONOLOGUE_FILE)) lines_ = readMonologue(*text);
+    if (auto text = files.readTextUtf8(files.installedDir() / "textfile" / MONOLOGUE_FILE))
+        lines_ = readMonologue(*text);
     endMessage = fieldOrStandIn(*this, "endMessage");
     dummyMessage = fieldOrStandIn(*this, "dummyMessage");
     tapOKAnim = clipOrStandIn(*this, "tapOKAnim");
@@ -179,7 +179,8 @@ void EndingScene::endingStep() {
         --endCnt_;
         if (endCnt_ <= FADE_FRAMES) {
             double alpha = static_cast<double>(endCnt_) / FADE_FRAMES;
-            for (rt::DisplayObject* faded : std::initializer_list<rt::DisplayObject*>{endMessage.get(), toClose.get(), tapOKAnim.get()})
+            for (rt::DisplayObject* faded :
+                 std::initializer_list<rt::DisplayObject*>{endMessage.get(), toClose.get(), tapOKAnim.get()})
                 faded->setAlpha(alpha);
         }
         return;

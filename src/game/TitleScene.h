@@ -49,7 +49,13 @@ protected:
     void clickFlgChecker() override;
 
 private:
-    enum ClickCode { CLICK_FLG_TO_SELECT = 1, CLICK_FLG_JISHA, CLICK_FLG_REVIEW, CLICK_FLG_LINE_FRIEND, CLICK_FLG_PRIVACY };
+    enum ClickCode {
+        CLICK_FLG_TO_SELECT = 1,
+        CLICK_FLG_JISHA,
+        CLICK_FLG_REVIEW,
+        CLICK_FLG_LINE_FRIEND,
+        CLICK_FLG_PRIVACY
+    };
 
     // The desktop's keys: Enter or Space presses the start label on the normal page, Escape
     // goes back from the option page.

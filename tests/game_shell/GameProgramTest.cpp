@@ -89,7 +89,8 @@ TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
     nlohmann::json state = game->state();
     EXPECT_EQ(state["scene"], "");
     EXPECT_TRUE(state["store"].contains("op"));
-    EXPECT_EQ(state["changing"], false);
+    // The start-up ends by changing to the title, which no frame has run yet.
+    EXPECT_EQ(state["changing"], true);
 }
 
 }  // namespace

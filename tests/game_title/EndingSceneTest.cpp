@@ -20,7 +20,8 @@ EndingScene& endingOf(Main& root) { return *rt::as<EndingScene>(root.sceneContro
 }  // namespace
 
 TEST(EndingMonologue, LinesComeOneALineWithReturnAsALineBreak) {
-    EXPECT_EQ(EndingScene::readMonologue("\xEF\xBB\xBF" "壁に　耳あり。\r\nはがきが、return届いた。\n\nEND\n"),
+    EXPECT_EQ(EndingScene::readMonologue("\xEF\xBB\xBF"
+                                         "壁に　耳あり。\r\nはがきが、return届いた。\n\nEND\n"),
               (std::vector<std::string>{"壁に　耳あり。", "はがきが、\n届いた。", "END"}));
 }
 
