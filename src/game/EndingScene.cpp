@@ -6,6 +6,7 @@
 #include "ConstTables/EndStatus.h"
 #include "Main.h"
 #include "SaveDataManager.h"
+#include "common/ChildOrStandIn.h"
 #include "common/MyUtil.h"
 #include "common/TextWrite.h"
 #include "lib/Pro.h"
@@ -24,22 +25,6 @@ namespace {
 
 // The tap mark keeps this far from the end of its line.
 constexpr double kMarkGap = 5;
-
-std::shared_ptr<rt::TextField> fieldOrStandIn(rt::DisplayObjectContainer& parent, const char* name) {
-    if (auto field = rt::as<rt::TextField>(parent.getChildByName(name))) return field;
-    auto stand = std::make_shared<rt::TextField>();
-    stand->setName(name);
-    parent.addChild(stand);
-    return stand;
-}
-
-std::shared_ptr<rt::MovieClip> clipOrStandIn(rt::DisplayObjectContainer& parent, const char* name) {
-    if (auto clip = rt::as<rt::MovieClip>(parent.getChildByName(name))) return clip;
-    auto stand = std::make_shared<rt::MovieClip>();
-    stand->setName(name);
-    parent.addChild(stand);
-    return stand;
-}
 
 }  // namespace
 
@@ -60,11 +45,11 @@ EndingScene::EndingScene() : BaseScene(rt::Library::shared().timeline(CLASS_NAME
     platform::Files& files = root_.services().files;
     if (auto text = files.readTextUtf8(files.installedDir() / "textfile" / MONOLOGUE_FILE))
         lines_ = readMonologue(*text);
-    endMessage = fieldOrStandIn(*this, "endMessage");
-    dummyMessage = fieldOrStandIn(*this, "dummyMessage");
-    tapOKAnim = clipOrStandIn(*this, "tapOKAnim");
-    toNext = clipOrStandIn(*this, "toNext");
-    toClose = clipOrStandIn(*this, "toClose");
+    endMessage = childOrStandIn<rt::TextField>(*this, "endMessage");
+    dummyMessage = childOrStandIn<rt::TextField>(*this, "dummyMessage");
+    tapOKAnim = childOrStandIn<rt::MovieClip>(*this, "tapOKAnim");
+    toNext = childOrStandIn<rt::MovieClip>(*this, "toNext");
+    toClose = childOrStandIn<rt::MovieClip>(*this, "toClose");
 
     setMouseEnabled(false);
     root_.pro->sceneNoUpdate(root_.pro->sceneNoEnd);
@@ -83,6 +68,7 @@ EndingScene::EndingScene() : BaseScene(rt::Library::shared().timeline(CLASS_NAME
     removeChild(dummyMessage);
     endMessage->setMouseEnabled(false);
     tapOKAnim->setMouseEnabled(false);
+    tapOKAnim->setVisible(false);
     tapOKAnim->setMouseChildren(false);
 
     directCloseFlg_ = root_.pro->directEndingFlg;

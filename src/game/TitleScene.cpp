@@ -1,6 +1,7 @@
 #include "TitleScene.h"
 
 #include "Main.h"
+#include "common/ChildOrStandIn.h"
 #include "common/TitleAdverts.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
@@ -23,18 +24,18 @@ TitleScene::TitleScene()
     : BaseScene(rt::Library::shared().timeline(CLASS_NAME)),
       root_(*Main::getInstance()),
       fade_(std::make_unique<AntenSprite>(root_)) {
-    gamenNormal = child(*this, "gamenNormal");
-    gamenOption = child(*this, "gamenOption");
-    toStart = child(*gamenNormal, "toStart");
-    dummyStart = child(*gamenNormal, "dummyStart");
-    jishaBtn = child(*gamenNormal, "jishaBtn");
-    optBtn = child(*gamenNormal, "optBtn");
-    toBack = child(*gamenOption, "toBack");
-    bgmBtn = child(*gamenOption, "bgmBtn");
-    seBtn = child(*gamenOption, "seBtn");
-    toReview = child(*gamenOption, "toReview");
-    toLineFriend = child(*gamenOption, "toLineFriend");
-    privacy = child(*gamenOption, "privacy");
+    gamenNormal = childOrStandIn<rt::MovieClip>(*this, "gamenNormal");
+    gamenOption = childOrStandIn<rt::MovieClip>(*this, "gamenOption");
+    toStart = childOrStandIn<rt::MovieClip>(*gamenNormal, "toStart");
+    dummyStart = childOrStandIn<rt::MovieClip>(*gamenNormal, "dummyStart");
+    jishaBtn = childOrStandIn<rt::MovieClip>(*gamenNormal, "jishaBtn");
+    optBtn = childOrStandIn<rt::MovieClip>(*gamenNormal, "optBtn");
+    toBack = childOrStandIn<rt::MovieClip>(*gamenOption, "toBack");
+    bgmBtn = childOrStandIn<rt::MovieClip>(*gamenOption, "bgmBtn");
+    seBtn = childOrStandIn<rt::MovieClip>(*gamenOption, "seBtn");
+    toReview = childOrStandIn<rt::MovieClip>(*gamenOption, "toReview");
+    toLineFriend = childOrStandIn<rt::MovieClip>(*gamenOption, "toLineFriend");
+    privacy = childOrStandIn<rt::MovieClip>(*gamenOption, "privacy");
 
     root_.pro->sceneNoUpdate(root_.pro->sceneNoTitle);
     for (const auto& top : {jishaBtn, optBtn, privacy}) top->setY(top->y() - root_.headerHosei());
@@ -43,16 +44,6 @@ TitleScene::TitleScene()
 }
 
 TitleScene::~TitleScene() = default;
-
-// A child the layout always has; an empty clip stands in when the art lacks it, so that a
-// broken library shows a broken screen rather than ending the game.
-std::shared_ptr<rt::MovieClip> TitleScene::child(rt::DisplayObjectContainer& parent, const char* name) const {
-    if (auto clip = rt::as<rt::MovieClip>(parent.getChildByName(name))) return clip;
-    auto stand = std::make_shared<rt::MovieClip>();
-    stand->setName(name);
-    parent.addChild(stand);
-    return stand;
-}
 
 void TitleScene::_start() {
     root_.sceneController->push_display();

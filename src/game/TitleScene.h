@@ -61,7 +61,6 @@ private:
     // goes back from the option page.
     void keyStart();
     void keyBack();
-    std::shared_ptr<rt::MovieClip> child(rt::DisplayObjectContainer& parent, const char* name) const;
     void registerControls();
     void showMuteSwitches();
     void requestPage(int page);

@@ -9,11 +9,11 @@ void TitleTest::TearDown() {
     device_.reset();
 }
 
-void TitleTest::start(bool withSelect) {
+void TitleTest::start(bool withSelect, const std::string& profile) {
     root_.reset();
     device_.reset();
     device_ = std::make_unique<platform::HeadlessPlatform>(
-        platform::HeadlessOptions{.device = "android", .dataDir = dir / "data"});
+        platform::HeadlessOptions{.device = profile, .dataDir = dir / "data"});
     MainSetup setup;
     setup.domain = kDomain;
     root_ = std::make_unique<Main>(device_->services(), setup);

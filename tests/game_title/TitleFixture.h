@@ -35,7 +35,7 @@ protected:
     void TearDown() override;
 
     // A root on the data folder (kept between starts), its first change under way.
-    void start(bool withSelect = true);
+    void start(bool withSelect = true, const std::string& profile = "android");
     // Ticks until the named scene runs uncovered; false after `limit` ticks.
     bool runUntilStarted(const std::string& name, int limit = 240);
     // Starts the game and runs until the title is up.

@@ -95,6 +95,20 @@ INSTANTIATE_TEST_SUITE_P(Switches, TitleMuteTest,
                                            MuteCase{"effects", "seBtn", "seNg", "enter_se", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TitleTest, MusicSwitchedOffStaysSilentAfterTheSettingIsFlushedAndTheGameStartsAgain) {
+    startAtTitle();
+    tapOn(*part("gamenNormal/optBtn"));
+    tick(24);
+    tapOn(*part("gamenOption/bgmBtn"));
+    tick();
+    device().suspend();
+    startAtTitle();
+    MySound* track = root().soundMaster->sm.bgm("bgn_1");
+    ASSERT_TRUE(track && track->soundChannel);
+    EXPECT_DOUBLE_EQ(track->soundChannel->volume(), 0);
+    EXPECT_EQ(rt::as<rt::MovieClip>(part("gamenOption/bgmBtn/onoff"))->currentFrame(), 2);
+}
+
 TEST_F(TitleTest, AStoredMuteSettingIsShownWhenTheTitleIsBuilt) {
     start();
     root().so->data["seNg"] = 1;
@@ -161,6 +175,41 @@ TEST_F(TitleTest, TheStartLabelBlinksBetweenFullAndFortyPerCent) {
     EXPECT_NEAR(lowest, 0.4, 0.051);
     EXPECT_NEAR(highest, 1, 0.051);
 }
+
+TEST_F(TitleTest, NothingMovesWhileAnAdvertCoversTheTitle) {
+    startAtTitle();
+    auto label = part("gamenNormal/toStart");
+    ads->interShown = true;
+    double still = label->alpha();
+    tapOn(*part("gamenNormal/dummyStart"));
+    tick(6);
+    EXPECT_EQ(label->alpha(), still);
+    EXPECT_FALSE(root().sceneController->changing());
+
+    ads->interShown = false;
+    tick();
+    EXPECT_TRUE(root().sceneController->changing()) << "the tap waits for the advert to close";
+}
+
+struct HeaderCase {
+    const char* profile;
+    int correction;
+};
+
+class TitleHeaderTest : public TitleTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(TitleHeaderTest, TheTopControlsMoveUpByTheHeaderCorrection) {
+    start(true, GetParam().profile);
+    ASSERT_TRUE(runUntilStarted("TitleScene"));
+    EXPECT_EQ(part("gamenNormal/jishaBtn")->y(), 24 - GetParam().correction);
+    EXPECT_EQ(part("gamenNormal/optBtn")->y(), 24 - GetParam().correction);
+    EXPECT_EQ(part("gamenOption/privacy")->y(), 24 - GetParam().correction);
+    EXPECT_EQ(part("gamenNormal/dummyStart")->y(), 935) << "the start area is not top-anchored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TitleHeaderTest,
+                         ::testing::Values(HeaderCase{"desktop", 0}, HeaderCase{"android", 9}, HeaderCase{"ios", 80}),
+                         [](const auto& info) { return std::string(info.param.profile); });
 
 // --- starting ---
 
