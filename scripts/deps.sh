@@ -9,7 +9,7 @@ packages=(
   # window, input, audio device, clipboard
   libsdl2-dev
   # drawing, text and vector art
-  libcairo2-dev libpango1.0-dev librsvg2-dev fonts-ipaexfont-gothic
+  libcairo2-dev libpango1.0-dev librsvg2-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   # asset library, saves, network, sound decoding
   libyaml-cpp-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libcpp-httplib-dev
   nlohmann-json3-dev libvorbis-dev

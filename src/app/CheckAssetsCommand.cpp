@@ -94,6 +94,7 @@ constexpr RequiredAction kRequiredActions[] = {
     {"ShareTextBox", 1, FrameAction::Kind::CacheAsBitmap, "boyaki", "frame 1 draws boyaki through a bitmap cache"},
     {"PopBtnCloseShare", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
     {"SoftMask", 1, FrameAction::Kind::CacheAsBitmap, "", "frame 1 draws the gradient mask through a bitmap cache"},
+    {"TitleOnOff", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
 };
 
 struct RequiredChild {
@@ -106,6 +107,15 @@ constexpr RequiredChild kRequiredChildren[] = {
     {"Loading", 1, "_in"},
     {"Loading", 11, "_in"},
     {"DummyMC", 1, "dummy"},
+    {"TitleScene", 1, "gamenNormal"},
+    {"TitleScene", 1, "gamenOption"},
+    {"TitleBgmSwitch", 1, "onoff"},
+    {"TitleSeSwitch", 1, "onoff"},
+    {"EndingScene", 1, "endMessage"},
+    {"EndingScene", 1, "dummyMessage"},
+    {"EndingScene", 1, "tapOKAnim"},
+    {"EndingScene", 1, "toNext"},
+    {"EndingScene", 1, "toClose"},
 };
 
 class ContentRules {

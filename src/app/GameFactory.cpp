@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "RunningGame.h"
+#include "common/RegistScenes.h"
 
 namespace app {
 
@@ -7,6 +8,7 @@ std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, co
     MainSetup setup;
     setup.domain = serverDomain;
     setup.push_domain = serverDomain;
+    setup.registerScenes = registGameScenes;
     return std::make_unique<RunningGame>(services, std::move(setup));
 }
 

@@ -84,6 +84,7 @@ void HeadlessPlatform::tap(double x, double y) {
 }
 
 void HeadlessPlatform::pointerLeave() { parts_->stage->pointerLeft(); }
+void HeadlessPlatform::key(std::string_view name) { parts_->stage->dispatchKey(name); }
 
 void HeadlessPlatform::suspend() { parts_->frameLoop.emitDeactivate(); }
 void HeadlessPlatform::resume() { parts_->frameLoop.emitActivate(); }

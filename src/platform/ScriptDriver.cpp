@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -124,6 +125,7 @@ public:
             {"until", &Commands::until},     {"expect", &Commands::expect},   {"screenshot", &Commands::screenshot},
             {"tree", &Commands::tree},       {"state", &Commands::state},     {"suspend", &Commands::suspend},
             {"resume", &Commands::resume},   {"advance", &Commands::advance}, {"quit", &Commands::quit},
+            {"key", &Commands::key},
         };
         auto it = table.find(w[0]);
         if (it == table.end()) return "unknown command \"" + w[0] + "\" (docs/driver.md lists the commands)";
@@ -300,6 +302,13 @@ private:
         if (file.empty()) return std::string("needs state FILE");
         if (Failure f = noGame()) return f;
         return writeText(file, d_.game_->state().dump(2) + "\n");
+    }
+
+    Failure key(const Words& w) {
+        static const std::set<std::string> keys{"Enter", "Space", "Escape"};
+        if (w.size() != 2 || !keys.count(w[1])) return std::string("needs key Enter|Space|Escape");
+        p_.key(w[1]);
+        return std::nullopt;
     }
 
     Failure suspend(const Words&) {

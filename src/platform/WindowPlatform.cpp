@@ -202,7 +202,15 @@ void WindowPlatform::handle(const void* sdlEvent) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) p.window->toggleFullScreen();
+            if (e.key.repeat != 0) break;
+            switch (e.key.keysym.sym) {
+                case SDLK_F11: p.window->toggleFullScreen(); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: p.stage->dispatchKey("Enter"); break;
+                case SDLK_SPACE: p.stage->dispatchKey("Space"); break;
+                case SDLK_ESCAPE: p.stage->dispatchKey("Escape"); break;
+                default: break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

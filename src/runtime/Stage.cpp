@@ -78,6 +78,12 @@ void Stage::dispatchPointer(PointerKind kind, double x, double y) {
     target->dispatchEvent(e);
 }
 
+void Stage::dispatchKey(std::string_view key) {
+    Event event(EventType::KeyDown);
+    event.key = key;
+    dispatchEvent(event);
+}
+
 void Stage::pointerLeft() {
     pointerInside_ = false;
     updateHover(nullptr, pointer_.x, pointer_.y);

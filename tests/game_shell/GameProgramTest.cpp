@@ -8,6 +8,7 @@
 #include "../../src/app/GameServer.h"
 #include "../../src/app/RunningGame.h"
 #include "ShellTestSupport.h"
+#include "common/RegistScenes.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/ScriptDriver.h"
 #include "support/TempDir.h"
@@ -93,37 +94,30 @@ TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
     nlohmann::json state = game->state();
     EXPECT_EQ(state["scene"], "");
     EXPECT_TRUE(state["store"].contains("op"));
-    EXPECT_EQ(state["changing"], false);
+    // The start-up ends by changing to the title, which no frame has run yet.
+    EXPECT_EQ(state["changing"], true);
 }
 
-struct ScriptCase {
-    const char* script;
-    bool withScenes;
-};
+class DriverScript : public ::testing::TestWithParam<const char*> {};
 
-class DriverScript : public ::testing::TestWithParam<ScriptCase> {};
-
-// The start-up scripts of the end-to-end runs, against the game with and without its scenes (the
-// title script waits for a registered title scene; here the test scenes stand in for the game's).
+// The start-up scripts of the end-to-end runs, in process, against the game's own scenes.
 TEST_P(DriverScript, PassesOnAFreshDataFolder) {
     TempDir dir{"script"};
     platform::HeadlessPlatform device({.dataDir = dir / "data"});
     MainSetup setup;
     setup.domain.clear();
-    if (GetParam().withScenes) setup.registerScenes = registerTestScenes;
+    setup.registerScenes = registGameScenes;
     app::RunningGame game(device.services(), setup);
-    std::ifstream script(std::string(KABEMI_E2E_SCRIPTS) + "/" + GetParam().script);
+    std::ifstream script(std::string(KABEMI_E2E_SCRIPTS) + "/" + GetParam());
     ASSERT_TRUE(script);
     std::ostringstream errors;
-    EXPECT_EQ(platform::ScriptDriver(device, &game).run(script, GetParam().script, errors), 0) << errors.str();
+    EXPECT_EQ(platform::ScriptDriver(device, &game).run(script, GetParam(), errors), 0) << errors.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript,
-                         ::testing::Values(ScriptCase{"startup.txt", false}, ScriptCase{"startup.txt", true},
-                                           ScriptCase{"title.txt", true}),
+INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript, ::testing::Values("startup.txt", "title.txt"),
                          [](const auto& info) {
-                             std::string name = info.param.script;
-                             return name.substr(0, name.find('.')) + (info.param.withScenes ? "WithScenes" : "");
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
                          });
 
 }  // namespace
