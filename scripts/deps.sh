@@ -9,16 +9,17 @@ packages=(
   # window, input, audio device, clipboard
   libsdl2-dev
   # drawing, text and vector art
-  libcairo2-dev libpango1.0-dev librsvg2-dev fonts-ipaexfont-gothic
+  libcairo2-dev libpango1.0-dev librsvg2-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   # asset library, saves, network, sound decoding
   libyaml-cpp-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libcpp-httplib-dev
   nlohmann-json3-dev libvorbis-dev
   # tests and benchmarks (Xvfb runs the window smoke test without a display)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
-# Only needed to regenerate the sounds or to load-test the server (bench/server/run.sh).
+# Only needed to regenerate the sounds, to load-test the server (bench/server/run.sh) or to draw
+# the room contact sheet (tools/room_contact_sheet.sh).
 if [[ "${KABEMI_DEV_TOOLS:-0}" == 1 ]]; then
-  packages+=(sox libsox-fmt-all vorbis-tools wrk)
+  packages+=(sox libsox-fmt-all vorbis-tools wrk imagemagick)
 fi
 
 missing=()
