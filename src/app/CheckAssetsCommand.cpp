@@ -158,7 +158,8 @@ public:
                 requireRoom(words[row][4], who, {"capture", "hitZone"});
                 // The commentary's screenshot is taken from the picture's last frame.
                 const SymbolDef* def = library_.definition("StageSet" + words[row][4]);
-                if (def && anyFrameHas(*def, {"capture", "hitZone"}) && !frameHas(*def, def->frames, {"capture", "hitZone"}))
+                if (def && anyFrameHas(*def, {"capture", "hitZone"}) &&
+                    !frameHas(*def, def->frames, {"capture", "hitZone"}))
                     add(*def, "", who + " takes its screenshot from the last frame, which has no capture or hitZone");
                 ++captures_;
             }
@@ -217,11 +218,14 @@ private:
             if (!insidePictureArea(box))
                 add(def, "", zoneName + where + " reaches outside the picture area x 0-640, y 180-940");
             if (box.width < kMinZoneSide - kZoneTolerance || box.height < kMinZoneSide - kZoneTolerance)
-                add(def, "", zoneName + where + " is smaller than 60 x 60 (" + std::to_string(std::lround(box.width)) + " x " +
-                                 std::to_string(std::lround(box.height)) + ")");
+                add(def, "",
+                    zoneName + where + " is smaller than 60 x 60 (" + std::to_string(std::lround(box.width)) + " x " +
+                        std::to_string(std::lround(box.height)) + ")");
             if (isSeen(*zone, picture)) add(def, "", zoneName + where + " would be seen: zones stay hidden");
-            if (zoneName.rfind("zoomZone", 0) == 0) zooms.push_back({zoneName, box});
-            else if (zoneName != "capture") hits.push_back({zoneName, box});
+            if (zoneName.rfind("zoomZone", 0) == 0)
+                zooms.push_back({zoneName, box});
+            else if (zoneName != "capture")
+                hits.push_back({zoneName, box});
         }
         // A tap in a zoom zone zooms, so an answer under one could never be given.
         for (const auto& hit : hits)
@@ -250,7 +254,8 @@ private:
 
     static bool insidePictureArea(const rt::Rectangle& box) {
         return box.left() >= kPictureArea.left() - kZoneTolerance && box.top() >= kPictureArea.top() - kZoneTolerance &&
-               box.right() <= kPictureArea.right() + kZoneTolerance && box.bottom() <= kPictureArea.bottom() + kZoneTolerance;
+               box.right() <= kPictureArea.right() + kZoneTolerance &&
+               box.bottom() <= kPictureArea.bottom() + kZoneTolerance;
     }
 
     static bool isSeen(const rt::DisplayObject& zone, const rt::MovieClip& picture) {
@@ -262,7 +267,8 @@ private:
         if (alpha <= 0) return false;
         rt::Rectangle box = zone.getBounds(&zone);
         if (box.isEmpty()) return false;
-        rt::BitmapData ink(static_cast<int>(std::ceil(box.width)) + 2, static_cast<int>(std::ceil(box.height)) + 2, true, 0);
+        rt::BitmapData ink(static_cast<int>(std::ceil(box.width)) + 2, static_cast<int>(std::ceil(box.height)) + 2,
+                           true, 0);
         rt::Matrix shift;
         shift.tx = 1 - box.x;
         shift.ty = 1 - box.y;

@@ -25,7 +25,8 @@ std::vector<std::string> questionsWithPictures() {
     while (std::getline(rows, row)) {
         std::istringstream columns(row);
         std::string column;
-        for (int c = 0; c < 3 && std::getline(columns, column, '\t'); ++c) {}
+        for (int c = 0; c < 3 && std::getline(columns, column, '\t'); ++c) {
+        }
         if (column.empty() || column.find_first_not_of("0123456789") != std::string::npos) continue;
         if (column == "1") ++stage;
         const std::string id = std::to_string(stage) + "_" + column;

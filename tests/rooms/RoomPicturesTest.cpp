@@ -117,8 +117,8 @@ TEST_P(RoomPicture, ZonesStayInsideThePictureAndUnseen) {
         for (const auto& zone : {zones.hitZone(), zones.hitZoneSub(), zones.capture(), zones.zoomZone()}) {
             if (!zone) continue;
             const rt::Rectangle r = RoomZoneReading::stageRect(*zone);
-            EXPECT_TRUE(r.left() >= kPictureArea.left() && r.top() >= kPictureArea.top() && r.right() <= kPictureArea.right() &&
-                        r.bottom() <= kPictureArea.bottom())
+            EXPECT_TRUE(r.left() >= kPictureArea.left() && r.top() >= kPictureArea.top() &&
+                        r.right() <= kPictureArea.right() && r.bottom() <= kPictureArea.bottom())
                 << zone->name() << " on frame " << frame;
             EXPECT_GE(std::min(r.width, r.height), 60) << zone->name() << " on frame " << frame;
             EXPECT_FALSE(zone->visible()) << zone->name() << " on frame " << frame;

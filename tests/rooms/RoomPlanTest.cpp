@@ -28,8 +28,9 @@ struct PlannedZone {
 std::vector<PlannedZone> plannedZones(const std::string& id) {
     static const std::string plan = readFile(KABEMI_ROOM_PLAN);
     const std::regex heading("^\\*\\*(\\d+_\\d+) — ");
-    const std::regex zoneLine("^- (hitZone|hitZoneSub|capture|zoomZone(?:_\\d+)?)(?: \\(frame (\\d+)\\))?: .*?"
-                              "x (\\d+)–(\\d+), y (\\d+)–(\\d+)");
+    const std::regex zoneLine(
+        "^- (hitZone|hitZoneSub|capture|zoomZone(?:_\\d+)?)(?: \\(frame (\\d+)\\))?: .*?"
+        "x (\\d+)–(\\d+), y (\\d+)–(\\d+)");
     std::vector<PlannedZone> zones;
     std::istringstream lines(plan);
     std::string line, section;

@@ -45,7 +45,8 @@ bool RoomZoneReading::tapIsIn(const rt::DisplayObject& zone, rt::Point tap) {
     const rt::Point centre = zone.localToGlobal({0, 0});
     const int halfWidth = static_cast<int>(zone.width() * 0.5);
     const int halfHeight = static_cast<int>(zone.height() * 0.5);
-    return std::abs(static_cast<int>(tap.x - centre.x)) <= halfWidth && std::abs(static_cast<int>(tap.y - centre.y)) <= halfHeight;
+    return std::abs(static_cast<int>(tap.x - centre.x)) <= halfWidth &&
+           std::abs(static_cast<int>(tap.y - centre.y)) <= halfHeight;
 }
 
 rt::Rectangle RoomZoneReading::stageRect(const rt::DisplayObject& zone) {
