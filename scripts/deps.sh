@@ -18,9 +18,10 @@ packages=(
   # fuzzing: clang with libFuzzer and the sanitizers' runtime
   clang libclang-rt-14-dev
 )
-# Only needed to regenerate the sounds or to load-test the server (bench/server/run.sh).
+# Only needed to regenerate the sounds, to load-test the server (bench/server/run.sh) or to draw
+# the room contact sheet (tools/room_contact_sheet.sh).
 if [[ "${KABEMI_DEV_TOOLS:-0}" == 1 ]]; then
-  packages+=(sox libsox-fmt-all vorbis-tools wrk)
+  packages+=(sox libsox-fmt-all vorbis-tools wrk imagemagick)
 fi
 
 missing=()
