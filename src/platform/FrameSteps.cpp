@@ -8,6 +8,7 @@ void runFrameSteps(Services& s) {
     s.timers.fireDue();
     // Platform reports, in a fixed order (the web view's and the simulated ad networks' belong here).
     s.http.poll();
+    s.web.deliverReports();
     s.audio.deliverReports();
     s.stage.tick();
 }

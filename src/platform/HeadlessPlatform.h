@@ -40,6 +40,8 @@ struct HeadlessOptions {
     std::string language = "ja";
     // Real milliseconds a tick may wait for HTTP answers while requests are in flight.
     int httpWaitMs = 20;
+    // How long web views wait for a page or picture before reporting an error.
+    int webTimeoutMs = WebLayer::kDefaultTimeoutMs;
 };
 
 class HeadlessPlatform {
@@ -83,6 +85,7 @@ public:
     Files& files();
     RecordingBrowser& browser();
     MemoryClipboard& clipboard();
+    WebLayer& web();
     DeviceInfo& device();
     std::uint64_t tickCount() const;
 

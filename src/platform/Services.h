@@ -9,6 +9,7 @@
 #include "platform/Http.h"
 #include "platform/SystemBrowser.h"
 #include "platform/Timers.h"
+#include "platform/web/WebLayer.h"
 
 namespace rt {
 class Stage;
@@ -30,6 +31,7 @@ struct Services {
     Files& files;
     SystemBrowser& browser;
     Clipboard& clipboard;
+    WebLayer& web;
 };
 
 }  // namespace platform

@@ -54,6 +54,7 @@ struct WindowPlatform::Parts {
     std::unique_ptr<Files> files;
     XdgOpenBrowser browser;
     SdlClipboard clipboard;
+    WebLayer web{http};
     std::unique_ptr<SdlWindow> window;
     FramePacer pacer;
     std::uint64_t frames = 0;
@@ -95,7 +96,7 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
 WindowPlatform::WindowPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
     Parts& p = *parts_;
     services_.reset(new Services{*p.stage, p.device, p.clock, p.timers, p.frameLoop, *p.audio, p.http, *p.files,
-                                 p.browser, p.clipboard});
+                                 p.browser, p.clipboard, p.web});
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -125,7 +126,7 @@ int WindowPlatform::run() {
         p.pacer.frameRan();
         runFrameSteps(*services_);
         applyKeepAwake();
-        p.window->present(*p.stage);
+        p.window->present(*p.stage, &p.web);
         ++p.frames;
     }
     return *p.frameLoop.quitRequested();
@@ -193,7 +194,10 @@ void WindowPlatform::handle(const void* sdlEvent) {
             // Touches arrive here too: SDL turns the primary finger into the left button.
             if (e.button.button == SDL_BUTTON_LEFT) {
                 rt::Point at = p.window->toStage(e.button.x, e.button.y);
-                p.stage->dispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
+                // The web views lie over the stage and take the pointer first, as native views do.
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down ? p.web.press(at.x, at.y) : p.web.release(at.x, at.y)) break;
+                p.stage->dispatchPointer(down ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
             }
             break;
         case SDL_MOUSEMOTION: {
