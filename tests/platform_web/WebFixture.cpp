@@ -4,26 +4,6 @@
 
 namespace web_test {
 
-FixedAnswers::FixedAnswers() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-}
-
-FixedAnswers::~FixedAnswers() {
-    server_.stop();
-    thread_.join();
-}
-
-void FixedAnswers::answer(const std::string& path, std::string body, std::string type, int status) {
-    server_.Get(path, [body = std::move(body), type = std::move(type), status](const httplib::Request&,
-                                                                               httplib::Response& res) {
-        res.status = status;
-        res.set_content(body, type);
-    });
-}
-
-std::string FixedAnswers::url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
 std::shared_ptr<platform::WebView> WebViewTest::open(Reports& reports, rt::Rectangle area) {
     auto view = platform_.web().create();
     view->setViewPort(area);

@@ -1,33 +1,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "FixedAnswers.h"
 #include "platform/HeadlessPlatform.h"
 #include "support/TempDir.h"
 
 namespace web_test {
-
-// A loopback server of fixed answers, for what the application server never sends: huge
-// pages, broken markup, pictures of every kind.
-class FixedAnswers {
-public:
-    FixedAnswers();
-    ~FixedAnswers();
-    void answer(const std::string& path, std::string body, std::string type = "text/html", int status = 200);
-    std::string url(const std::string& path) const;
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 // What one web view reported.
 struct Reports {

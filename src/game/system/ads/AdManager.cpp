@@ -1,0 +1,126 @@
+#include "system/ads/AdManager.h"
+
+#include "Main.h"
+#include "platform/Services.h"
+#include "system/ads/AD_NG.h"
+#include "system/ads/Ad.h"
+
+AdManager::AdManager(Main& root, std::string domain_, int appID_, std::string appPrefix_, std::string vNo_)
+    : domain(std::move(domain_)), appID(appID_), appPrefix(std::move(appPrefix_)), vNo(std::move(vNo_)), root_(root) {
+    lastCMTime = root_.services().clock.unixSeconds();
+    adNG = std::make_unique<AD_NG>(domain, root_);
+    airVer = readAirVer(root_.services().device.packagingDescriptor);
+}
+
+AdManager::~AdManager() = default;
+
+int AdManager::readAirVer(const std::string& descriptor) {
+    const std::size_t tag = descriptor.find("<application");
+    if (tag == std::string::npos) return 0;
+    const std::size_t end = descriptor.find('>', tag);
+    const std::size_t attribute = descriptor.find("xmlns=\"", tag);
+    if (attribute == std::string::npos || attribute > end) return 0;
+    const std::size_t start = attribute + 7;
+    const std::size_t close = descriptor.find('"', start);
+    if (close == std::string::npos) return 0;
+    const std::string ns = descriptor.substr(start, close - start);
+    const std::string last = ns.substr(ns.rfind('/') + 1);
+    try {
+        // "32.0" reads as 32, as an integer conversion of the text would.
+        return std::stoi(last);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string AdManager::pageUrl(const std::string& suffix, const std::string& ownKeys) const {
+    return domain + "/ad/" + appPrefix + "/" + appPrefix + suffix + std::to_string(appID) +
+           "&s_h=" + std::to_string(Main::stageHeight) + "&s_w=" + std::to_string(Main::stageWidth) +
+           "&d_h=" + std::to_string(root_.displaynHeight) + "&d_w=" + std::to_string(root_.displayWidth) + ownKeys +
+           "&v_no=" + vNo + "&airVer=" + std::to_string(airVer);
+}
+
+Ad* AdManager::add(const std::string& suffix, const std::string& ownKeys, int width, int height) {
+    adArr.push_back(std::make_unique<Ad>(root_, *this, pageUrl(suffix, ownKeys), reload_sec, width, height));
+    return adArr.back().get();
+}
+
+Ad* AdManager::addFotter() {
+    Ad* ad = add("_fotter.php?app_id=", "", root_.displayWidth, 100);
+    ad->_setOnlyDisplayFotter();
+    return ad;
+}
+
+Ad* AdManager::addHeader() {
+    Ad* ad = add("_header.php?app_id=", "", root_.displayWidth, 100);
+    ad->_setOnlyDisplayHeader();
+    return ad;
+}
+
+Ad* AdManager::addRectangle(int width) {
+    Ad* ad = add("_600_500.php?app_id=", "&width=" + std::to_string(width), width, 500 * width / 600);
+    ad->_set_position_old(-1000, -1000, ad->url_width, ad->url_height);
+    return ad;
+}
+
+Ad* AdManager::addInFeed(int all_width, int icon_width, const std::string& bgcolor, const std::string& textcolor) {
+    Ad* ad = add("_feed.php?app_id=",
+                 "&icon_width=" + std::to_string(icon_width) + "&all_width=" + std::to_string(all_width) +
+                     "&bgcolor=" + bgcolor + "&textcolor=" + textcolor,
+                 all_width, icon_width);
+    ad->_set_position_old(-1000, -1000, ad->url_width, ad->url_height);
+    return ad;
+}
+
+Ad* AdManager::addNativeWide(int width, const std::string& bgcolor, const std::string& textcolor) {
+    Ad* ad = add("_300_180.php?app_id=",
+                 "&width=" + std::to_string(width) + "&bgcolor=" + bgcolor + "&textcolor=" + textcolor, width,
+                 90 * width / 150);
+    ad->_set_position_old(-1000, -1000, ad->url_width, ad->url_height);
+    return ad;
+}
+
+Ad* AdManager::addIcon(int width, const std::string& bgcolor) {
+    Ad* ad = add("_icon.php?app_id=", "&width=" + std::to_string(width) + "&bgcolor=" + bgcolor + "&icon_no=1", width,
+                 width);
+    ad->_set_position_old(-1000, -1000, ad->url_width, ad->url_height);
+    return ad;
+}
+
+void AdManager::_adChudanAll() {
+    for (auto& ad : adArr) ad->_chudan();
+}
+
+void AdManager::_adActiveAll() {
+    for (auto& ad : adArr) ad->_onActive();
+}
+
+void AdManager::_adStopAll() {
+    for (auto& ad : adArr) ad->_stop();
+}
+
+void AdManager::useInterMovie(std::function<bool()> check, std::function<void(bool)> start, std::function<void()> end) {
+    useInterMovieFlg = 1;
+    callMovieInterFunctionCheck = std::move(check);
+    callMovieInterFunctionStart = std::move(start);
+    callMovieInterFunctionEnd = std::move(end);
+}
+
+bool AdManager::fullScreenAdCovers(int) const { return false; }
+
+void AdManager::_videoStart() {
+    fukki_no_ad = 1;
+    auto_active_ng = 1;
+    if (chudanGame) chudanGame();
+    else _adChudanAll();
+}
+
+void AdManager::_videoEnd() {
+    auto_active_ng = 0;
+    if (activeGame) {
+        activeGame();
+        return;
+    }
+    fukki_no_ad = 0;
+    _adActiveAll();
+}
