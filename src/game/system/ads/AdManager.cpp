@@ -1,6 +1,7 @@
 #include "system/ads/AdManager.h"
 
 #include "Main.h"
+#include "lib/InterAdMC.h"
 #include "platform/Services.h"
 #include "system/ads/AD_NG.h"
 #include "system/ads/Ad.h"
@@ -12,7 +13,9 @@ AdManager::AdManager(Main& root, std::string domain_, int appID_, std::string ap
     airVer = readAirVer(root_.services().device.packagingDescriptor);
 }
 
-AdManager::~AdManager() = default;
+AdManager::~AdManager() {
+    if (interAdMC && interAdMC->parent()) interAdMC->parent()->removeChild(interAdMC.get());
+}
 
 int AdManager::readAirVer(const std::string& descriptor) {
     const std::size_t tag = descriptor.find("<application");
@@ -106,13 +109,29 @@ void AdManager::useInterMovie(std::function<bool()> check, std::function<void(bo
     callMovieInterFunctionEnd = std::move(end);
 }
 
-bool AdManager::fullScreenAdCovers(int) const { return false; }
+void AdManager::useInterAdMC() {
+    interAdMC = InterAdMC::create(root_, *this, pageUrl("_600_500.php?app_id=", "&width=600"), 60);
+}
+
+bool AdManager::_is_disp_interAdMC() const { return interAdMC && interAdMC->dispFlg == 1; }
+
+bool AdManager::_start_interAdMC() {
+    if (!interAdMC) return false;
+    return interAdMC->_start();
+}
+
+void AdManager::_stop_interAdMC() {
+    if (_is_disp_interAdMC()) interAdMC->_stop();
+}
+
+bool AdManager::fullScreenAdCovers(int shurui) const { return shurui == 0 && _is_disp_interAdMC(); }
 
 void AdManager::_videoStart() {
     fukki_no_ad = 1;
     auto_active_ng = 1;
     if (chudanGame) chudanGame();
     else _adChudanAll();
+    if (interAdMC) interAdMC->ad->_chudan();
 }
 
 void AdManager::_videoEnd() {

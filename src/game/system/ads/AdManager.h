@@ -8,6 +8,7 @@
 
 class AD_NG;
 class Ad;
+class InterAdMC;
 class Main;
 
 // The one owner of the game's advertising: the banners, the block list, the pacing counters of
@@ -21,6 +22,12 @@ public:
 
     // The store-review gate: an acceptable ad page has loaded in this run.
     bool sinsaCheck() const { return checkOKFlg == 1; }
+
+    // Makes the interstitial; its page is requested at once.
+    void useInterAdMC();
+    bool _is_disp_interAdMC() const;
+    bool _start_interAdMC();
+    void _stop_interAdMC();
 
     Ad* addFotter();
     Ad* addHeader();
@@ -56,6 +63,7 @@ public:
     std::unique_ptr<AD_NG> adNG;
     int checkOKFlg = 0;
     int zengamenCnt = 0;
+    std::shared_ptr<InterAdMC> interAdMC;
     std::string ad_id;
     int airVer = 0;
     int useInterMovieFlg = 0;
