@@ -9,6 +9,7 @@ void runFrameSteps(Services& s) {
     // Platform reports, in a fixed order (the web view's and the simulated ad networks' belong here).
     s.http.poll();
     s.web.deliverReports();
+    s.video.deliverReports();
     s.audio.deliverReports();
     s.stage.tick();
 }

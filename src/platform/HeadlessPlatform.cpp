@@ -37,6 +37,7 @@ struct HeadlessPlatform::Parts {
     RecordingBrowser browser;
     MemoryClipboard clipboard;
     WebLayer web{http, options.webTimeoutMs};
+    VideoNetworks video{*stage, clock};
     FramePacer pacer;
     std::unique_ptr<rt::Renderer> renderer;  // made at the first screenshot
     std::uint64_t ticks = 0;
@@ -45,7 +46,7 @@ struct HeadlessPlatform::Parts {
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : parts_(std::make_unique<Parts>(std::move(options))),
       services_{*parts_->stage, parts_->device,  parts_->clock, parts_->timers,  parts_->frameLoop,
-                parts_->audio,  parts_->http,    parts_->files, parts_->browser, parts_->clipboard, parts_->web} {}
+                parts_->audio,  parts_->http,    parts_->files, parts_->browser, parts_->clipboard, parts_->web, parts_->video} {}
 
 HeadlessPlatform::~HeadlessPlatform() {
     // Whatever the game left on the stage goes while every service is still there.
@@ -116,6 +117,7 @@ Files& HeadlessPlatform::files() { return parts_->files; }
 RecordingBrowser& HeadlessPlatform::browser() { return parts_->browser; }
 MemoryClipboard& HeadlessPlatform::clipboard() { return parts_->clipboard; }
 WebLayer& HeadlessPlatform::web() { return parts_->web; }
+VideoNetworks& HeadlessPlatform::video() { return parts_->video; }
 DeviceInfo& HeadlessPlatform::device() { return parts_->device; }
 std::uint64_t HeadlessPlatform::tickCount() const { return parts_->ticks; }
 

@@ -86,6 +86,7 @@ public:
     RecordingBrowser& browser();
     MemoryClipboard& clipboard();
     WebLayer& web();
+    VideoNetworks& video();
     DeviceInfo& device();
     std::uint64_t tickCount() const;
 

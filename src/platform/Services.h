@@ -9,6 +9,7 @@
 #include "platform/Http.h"
 #include "platform/SystemBrowser.h"
 #include "platform/Timers.h"
+#include "platform/video/VideoNetworks.h"
 #include "platform/web/WebLayer.h"
 
 namespace rt {
@@ -32,6 +33,7 @@ struct Services {
     SystemBrowser& browser;
     Clipboard& clipboard;
     WebLayer& web;
+    VideoNetworks& video;
 };
 
 }  // namespace platform

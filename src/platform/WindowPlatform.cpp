@@ -55,6 +55,7 @@ struct WindowPlatform::Parts {
     XdgOpenBrowser browser;
     SdlClipboard clipboard;
     WebLayer web{http};
+    std::unique_ptr<VideoNetworks> videoNetworks;
     std::unique_ptr<SdlWindow> window;
     FramePacer pacer;
     std::uint64_t frames = 0;
@@ -95,8 +96,9 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
 
 WindowPlatform::WindowPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
     Parts& p = *parts_;
+    p.videoNetworks = std::make_unique<VideoNetworks>(*p.stage, p.clock);
     services_.reset(new Services{*p.stage, p.device, p.clock, p.timers, p.frameLoop, *p.audio, p.http, *p.files,
-                                 p.browser, p.clipboard, p.web});
+                                 p.browser, p.clipboard, p.web, *p.videoNetworks});
 }
 
 WindowPlatform::~WindowPlatform() {
