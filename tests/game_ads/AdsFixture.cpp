@@ -2,8 +2,9 @@
 
 #include "system/ads/AD_NG.h"
 
-AdsTest::AdsTest(const std::string& serverConfig)
-    : server_(std::make_unique<server_test::RunningServer>(serverConfig)) {
+AdsTest::AdsTest(const std::string& serverConfig, const std::string& language)
+    : server_(std::make_unique<server_test::RunningServer>(serverConfig)),
+      platform_({.dataDir = dir_.path(), .language = language}) {
     root_.domain = server_->server().baseUrl();
     ads_ = std::make_unique<AdManager>(root_, root_.domain, root_.appID, root_.appPrefix, root_.vNo);
     ads_->chudanGame = [this] { suspend(); };

@@ -18,7 +18,7 @@
 // fukki_no_ad, resumes the block-list fetch and re-activates the banners.
 class AdsTest : public ::testing::Test {
 protected:
-    explicit AdsTest(const std::string& serverConfig = {});
+    explicit AdsTest(const std::string& serverConfig = {}, const std::string& language = "ja");
     ~AdsTest() override;
 
     // Ticks until `done` holds or `limit` ticks have passed; whether it held.
@@ -30,7 +30,7 @@ protected:
 
     std::unique_ptr<server_test::RunningServer> server_;
     TempDir dir_{"ads"};
-    platform::HeadlessPlatform platform_{{.dataDir = dir_.path()}};
+    platform::HeadlessPlatform platform_;
     Main root_{platform_.services()};
     std::unique_ptr<AdManager> ads_;
 };

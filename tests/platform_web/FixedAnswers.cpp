@@ -3,6 +3,8 @@
 namespace web_test {
 
 FixedAnswers::FixedAnswers() {
+    // One request a connection, so stopping never waits for an idle kept-alive one.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
 }
