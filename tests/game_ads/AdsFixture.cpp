@@ -2,9 +2,9 @@
 
 #include "system/ads/AD_NG.h"
 
-AdsTest::AdsTest(const std::string& serverConfig, const std::string& language)
+AdsTest::AdsTest(const std::string& serverConfig, const std::string& language, const std::string& device)
     : server_(std::make_unique<server_test::RunningServer>(serverConfig)),
-      platform_({.dataDir = dir_.path(), .language = language}) {
+      platform_({.device = device, .dataDir = dir_.path(), .language = language}) {
     root_.domain = server_->server().baseUrl();
     ads_ = std::make_unique<AdManager>(root_, root_.domain, root_.appID, root_.appPrefix, root_.vNo);
     ads_->chudanGame = [this] { suspend(); };

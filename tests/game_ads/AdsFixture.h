@@ -18,7 +18,8 @@
 // fukki_no_ad, resumes the block-list fetch and re-activates the banners.
 class AdsTest : public ::testing::Test {
 protected:
-    explicit AdsTest(const std::string& serverConfig = {}, const std::string& language = "ja");
+    explicit AdsTest(const std::string& serverConfig = {}, const std::string& language = "ja",
+                     const std::string& device = "desktop");
     ~AdsTest() override;
 
     // Ticks until `done` holds or `limit` ticks have passed; whether it held.

@@ -14,8 +14,16 @@ HtmlWebView::~HtmlWebView() { abortRequests(); }
 
 void HtmlWebView::setViewPort(const rt::Rectangle& area) {
     viewPort_ = area;
-    if (page_) page_->resize(static_cast<int>(std::lround(area.width)), static_cast<int>(std::lround(area.height)));
+    if (page_) page_->resize(pageWidth(), pageHeight());
 }
+
+void HtmlWebView::setZoom(double zoom) {
+    zoom_ = zoom > 0.05 ? zoom : 1;
+    if (page_) page_->resize(pageWidth(), pageHeight());
+}
+
+int HtmlWebView::pageWidth() const { return static_cast<int>(std::lround(viewPort_.width / zoom_)); }
+int HtmlWebView::pageHeight() const { return static_cast<int>(std::lround(viewPort_.height / zoom_)); }
 
 void HtmlWebView::loadUrl(const std::string& address) {
     if (released_) return;
@@ -62,8 +70,7 @@ void HtmlWebView::pageAnswered(const HttpResponse& response) {
         return;
     }
     try {
-        page_ = std::make_unique<HtmlPage>(response.body, location_, static_cast<int>(std::lround(viewPort_.width)),
-                                           static_cast<int>(std::lround(viewPort_.height)));
+        page_ = std::make_unique<HtmlPage>(response.body, location_, pageWidth(), pageHeight());
     } catch (const std::exception& e) {
         page_.reset();
         error_.emit(std::string("page could not be read: ") + e.what());
@@ -113,6 +120,7 @@ void HtmlWebView::draw(cairo_t* cr) {
     if (released_ || !page_ || viewPort_.isEmpty()) return;
     cairo_save(cr);
     cairo_translate(cr, viewPort_.x, viewPort_.y);
+    cairo_scale(cr, zoom_, zoom_);
     page_->draw(cr);
     cairo_restore(cr);
 }
@@ -122,7 +130,7 @@ bool HtmlWebView::hit(double x, double y) const { return !released_ && page_ && 
 void HtmlWebView::tap(double x, double y) {
     if (!hit(x, y)) return;
     std::optional<std::string> target =
-        page_->tap(static_cast<int>(std::floor(x - viewPort_.x)), static_cast<int>(std::floor(y - viewPort_.y)));
+        page_->tap(static_cast<int>(std::floor((x - viewPort_.x) / zoom_)), static_cast<int>(std::floor((y - viewPort_.y) / zoom_)));
     if (!target) return;
     LocationChange change(*target);
     // The owner may release the view or load another page from its report.

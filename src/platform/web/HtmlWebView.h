@@ -26,6 +26,7 @@ public:
 
     void setViewPort(const rt::Rectangle& area) override;
     rt::Rectangle viewPort() const override { return viewPort_; }
+    void setZoom(double zoom) override;
     void loadUrl(const std::string& address) override;
     void stopLoading() override;
     void release() override;
@@ -46,11 +47,14 @@ private:
     void pictureFetched(const std::string& address, const HttpResponse& response);
     void pictureDone(const std::string& address);
     void abortRequests();
+    int pageWidth() const;
+    int pageHeight() const;
 
     HttpClient& http_;
     WebLayer& layer_;
     int timeoutMs_;
     rt::Rectangle viewPort_{-1000, -1000, 0, 0};
+    double zoom_ = 1;
     std::string location_;
     std::unique_ptr<HtmlPage> page_;
     std::optional<RequestId> pageRequest_;

@@ -36,6 +36,9 @@ public:
 
     virtual void setViewPort(const rt::Rectangle& area) = 0;
     virtual rt::Rectangle viewPort() const = 0;
+    // Page zoom: the page is laid out at the view port's size divided by it and drawn enlarged
+    // (a 300-wide ad page fills a 480-wide view at 1.6). 1 by default.
+    virtual void setZoom(double zoom) = 0;
     // Starts loading; a load under way is dropped. Raw spaces and other bytes a browser would
     // not send are percent-encoded.
     virtual void loadUrl(const std::string& address) = 0;

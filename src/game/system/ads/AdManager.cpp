@@ -1,6 +1,9 @@
 #include "system/ads/AdManager.h"
 
+#include "Appjisha.h"
 #include "Main.h"
+#include "Zengamen.h"
+#include "common/AdAppJisha.h"
 #include "lib/InterAdMC.h"
 #include "platform/Services.h"
 #include "system/ads/AD_NG.h"
@@ -15,6 +18,70 @@ AdManager::AdManager(Main& root, std::string domain_, int appID_, std::string ap
 
 AdManager::~AdManager() {
     if (interAdMC && interAdMC->parent()) interAdMC->parent()->removeChild(interAdMC.get());
+    if (jishaZengamen) jishaZengamen->_remove();
+    if (jishaWall) jishaWall->_remove();
+}
+
+void AdManager::useJishaZengamen(double alpha) {
+    useJishaZengamenFlg = 1;
+    jishaZengamenHaikei_alpha = alpha;
+    makeJishaZengamen();
+}
+
+void AdManager::makeJishaZengamen() {
+    jishaZengamen = Zengamen::create(root_, *this, domain, appID, vNo, 1);
+    jishaZengamen->set_alpha(jishaZengamenHaikei_alpha);
+}
+
+void AdManager::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei, std::shared_ptr<rt::DisplayObject> closeButton,
+                             std::shared_ptr<rt::DisplayObject> title) {
+    useJishaWallFlg = 1;
+    wallhaikei = std::move(haikei);
+    wallcolse_btn = std::move(closeButton);
+    walltitle = std::move(title);
+}
+
+bool AdManager::_is_disp_jishaZengamen() const { return jishaZengamen && jishaZengamen->shown(); }
+
+void AdManager::_start_jishaZengamen() {
+    if (useJishaZengamenFlg != 1) return;
+    if (!jishaZengamen) makeJishaZengamen();
+    ++zengamenCnt;
+    jishaZengamen->_start();
+    _stop_interAdMC();
+    _stop_jishaWall();
+    _adChudanAll();
+}
+
+void AdManager::_stop_jishaZengamen() {
+    if (!jishaZengamen) return;
+    auto panel = std::move(jishaZengamen);
+    if (panel->shown()) panel->call_zengamen_stop(0);
+    if (panel->parent()) panel->parent()->removeChild(panel.get());
+    panel->_remove();
+}
+
+bool AdManager::_is_disp_jishaWall() const { return jishaWall && jishaWall->shown(); }
+
+void AdManager::_start_jishaWall() {
+    if (useJishaWallFlg != 1) return;
+    if (!jishaWall)
+        jishaWall = Appjisha::create(root_, *this, domain, appID, vNo, 0, wallhaikei, wallcolse_btn, walltitle);
+    jishaWall->_start();
+    _stop_interAdMC();
+    _stop_jishaZengamen();
+    _adChudanAll();
+}
+
+void AdManager::_stop_jishaWall() {
+    if (_is_disp_jishaWall()) jishaWall->call_stop(0);
+}
+
+void AdManager::discardJishaWall() {
+    if (!jishaWall) return;
+    auto wall = std::move(jishaWall);
+    wall->_remove();
+    wall->adZengamen->_deleteWebView();
 }
 
 int AdManager::readAirVer(const std::string& descriptor) {
@@ -117,14 +184,21 @@ bool AdManager::_is_disp_interAdMC() const { return interAdMC && interAdMC->disp
 
 bool AdManager::_start_interAdMC() {
     if (!interAdMC) return false;
-    return interAdMC->_start();
+    const bool started = interAdMC->_start();
+    if (started) {
+        _stop_jishaWall();
+        _stop_jishaZengamen();
+    }
+    return started;
 }
 
 void AdManager::_stop_interAdMC() {
     if (_is_disp_interAdMC()) interAdMC->_stop();
 }
 
-bool AdManager::fullScreenAdCovers(int shurui) const { return shurui == 0 && _is_disp_interAdMC(); }
+bool AdManager::fullScreenAdCovers(int shurui) const {
+    return _is_disp_jishaZengamen() || _is_disp_jishaWall() || (shurui == 0 && _is_disp_interAdMC());
+}
 
 void AdManager::_videoStart() {
     fukki_no_ad = 1;
@@ -132,6 +206,9 @@ void AdManager::_videoStart() {
     if (chudanGame) chudanGame();
     else _adChudanAll();
     if (interAdMC) interAdMC->ad->_chudan();
+    _stop_jishaWall();
+    discardJishaWall();
+    _stop_jishaZengamen();
 }
 
 void AdManager::_videoEnd() {

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+namespace rt {
+class DisplayObject;
+}
 class AD_NG;
 class Ad;
+class Appjisha;
 class InterAdMC;
 class Main;
+class Zengamen;
 
 // The one owner of the game's advertising: the banners, the block list, the pacing counters of
 // the interstitials and the store-review gate; it suspends and resumes the ads around a video.
@@ -22,6 +27,21 @@ public:
 
     // The store-review gate: an acceptable ad page has loaded in this run.
     bool sinsaCheck() const { return checkOKFlg == 1; }
+
+    void useJishaZengamen(double alpha = 0.6);
+    void useJishaWall(std::shared_ptr<rt::DisplayObject> haikei, std::shared_ptr<rt::DisplayObject> closeButton,
+                      std::shared_ptr<rt::DisplayObject> title);
+    bool _is_disp_jishaZengamen() const;
+    void _start_jishaZengamen();
+    void _stop_jishaZengamen();
+    bool _is_disp_jishaWall() const;
+    void _start_jishaWall();
+    void _stop_jishaWall();
+    // What the house ads report when they close or fail; the root forwards its own to these.
+    void call_zengamen_ok() {}
+    void call_zengamen_ng() { _adActiveAll(); }
+    void call_zengamen_stop(int) { _adActiveAll(); }
+    void call_appJisha_stop(int) { _adActiveAll(); }
 
     // Makes the interstitial; its page is requested at once.
     void useInterAdMC();
@@ -62,7 +82,13 @@ public:
     int reload_sec = 60;
     std::unique_ptr<AD_NG> adNG;
     int checkOKFlg = 0;
+    std::shared_ptr<Zengamen> jishaZengamen;
+    std::shared_ptr<Appjisha> jishaWall;
     int zengamenCnt = 0;
+    int useJishaZengamenFlg = 0;
+    double jishaZengamenHaikei_alpha = 0;
+    int useJishaWallFlg = 0;
+    std::shared_ptr<rt::DisplayObject> wallhaikei, wallcolse_btn, walltitle;
     std::shared_ptr<InterAdMC> interAdMC;
     std::string ad_id;
     int airVer = 0;
@@ -89,6 +115,8 @@ public:
     static int readAirVer(const std::string& descriptor);
 
 private:
+    void makeJishaZengamen();
+    void discardJishaWall();
     Ad* add(const std::string& suffix, const std::string& ownKeys, int width, int height);
 
     Main& root_;

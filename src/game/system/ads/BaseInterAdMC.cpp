@@ -36,7 +36,11 @@ void BaseInterAdMC::_ini(std::shared_ptr<rt::DisplayObject> placeholder, std::sh
     frameListener_ = addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) { houchiLoop(); });
 }
 
-void BaseInterAdMC::coverTheGame() { adManager_._adChudanAll(); }
+void BaseInterAdMC::coverTheGame() {
+    adManager_._stop_jishaWall();
+    adManager_._stop_jishaZengamen();
+    adManager_._adChudanAll();
+}
 
 void BaseInterAdMC::show() {
     setVisible(true);
@@ -154,7 +158,9 @@ void BaseInterAdMC::houchiLoop() {
         resetIdleCount();
     }
     change_flg = 0;
-    if (dispFlg == 1 || adManager_.houchiFPSCntMax == 0 || !adManager_.houchiOn || !adManager_.sinsaCheck()) return;
+    if (dispFlg == 1 || adManager_.houchiFPSCntMax == 0 || !adManager_.houchiOn || !adManager_.sinsaCheck() ||
+        adManager_._is_disp_jishaZengamen())
+        return;
     ++adManager_.houchiFPSCntNow;
     if (adManager_.houchiFPSCntNow >= adManager_.houchiFPSCntMax && _start_houchi()) adManager_.houchiFPSCntNow = 0;
 }
