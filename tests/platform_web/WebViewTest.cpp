@@ -10,9 +10,13 @@ std::string footerPath(const std::string& adId = "test") {
            adId;
 }
 
-class AdPageTest : public WebViewTest {
-protected:
+// The server outlives the platform, so that stopping it never waits on a kept-alive connection.
+struct WithServer {
     server_test::RunningServer server_;
+};
+
+class AdPageTest : public WithServer, public WebViewTest {
+protected:
     Reports reports_;
     std::shared_ptr<platform::WebView> view_ = open(reports_);
 
@@ -94,12 +98,18 @@ struct Failure {
     bool serverDown;
 };
 
-class PageFailureTest : public WebViewTest, public ::testing::WithParamInterface<Failure> {};
+struct WithConfiguredServer {
+    std::unique_ptr<server_test::RunningServer> server_;
+};
+
+class PageFailureTest : public WithConfiguredServer,
+                        public WebViewTest,
+                        public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(PageFailureTest, IsOneErrorReport) {
-    auto server = std::make_unique<server_test::RunningServer>(GetParam().faults);
-    const std::string address = server->server().baseUrl() + footerPath();
-    if (GetParam().serverDown) server.reset();
+    server_ = std::make_unique<server_test::RunningServer>(GetParam().faults);
+    const std::string address = server_->server().baseUrl() + footerPath();
+    if (GetParam().serverDown) server_.reset();
     Reports reports;
     auto view = open(reports);
     view->loadUrl(address);
