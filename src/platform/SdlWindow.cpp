@@ -131,17 +131,7 @@ void SdlWindow::presentWebViews(WebLayer& web) {
     web.draw(cr, viewport_);
     cairo_destroy(cr);
     cairo_surface_flush(webSurface_);
-    const unsigned char* pixels = cairo_image_surface_get_data(webSurface_);
-    const int stride = cairo_image_surface_get_stride(webSurface_);
-    for (const rt::Rectangle& r : touched) {
-        const int left = std::max(0, static_cast<int>(std::floor(r.x)));
-        const int top = std::max(0, static_cast<int>(std::floor(r.y)));
-        const int right = std::min(width_, static_cast<int>(std::ceil(r.x + r.width)));
-        const int bottom = std::min(height_, static_cast<int>(std::ceil(r.y + r.height)));
-        if (right <= left || bottom <= top) continue;
-        const SDL_Rect area{left, top, right - left, bottom - top};
-        SDL_UpdateTexture(webTexture_, &area, pixels + top * stride + left * 4, stride);
-    }
+    for (const rt::Rectangle& r : touched) uploadArea(webTexture_, webSurface_, r);
     webAreas_ = std::move(areas);
     SDL_RenderCopy(renderer_, webTexture_, nullptr, nullptr);
 }
@@ -155,17 +145,21 @@ void SdlWindow::upload(const rt::Stage& stage) {
         uploadedStage_ = &stage;
         return;
     }
+    for (const rt::Rectangle& r : stageRenderer_.lastDamage()) uploadArea(texture_, surface_, r);
+}
+
+void SdlWindow::uploadArea(SDL_Texture* texture, cairo_surface_t* picture, const rt::Rectangle& r) const {
     // Cairo's ARGB32 has four bytes a pixel.
     constexpr int kPixelBytes = 4;
-    for (const rt::Rectangle& r : stageRenderer_.lastDamage()) {
-        const int left = std::max(0, static_cast<int>(std::floor(r.x)));
-        const int top = std::max(0, static_cast<int>(std::floor(r.y)));
-        const int right = std::min(width_, static_cast<int>(std::ceil(r.x + r.width)));
-        const int bottom = std::min(height_, static_cast<int>(std::ceil(r.y + r.height)));
-        if (right <= left || bottom <= top) continue;
-        const SDL_Rect area{left, top, right - left, bottom - top};
-        SDL_UpdateTexture(texture_, &area, pixels + top * stride + left * kPixelBytes, stride);
-    }
+    const unsigned char* pixels = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const int left = std::max(0, static_cast<int>(std::floor(r.x)));
+    const int top = std::max(0, static_cast<int>(std::floor(r.y)));
+    const int right = std::min(width_, static_cast<int>(std::ceil(r.x + r.width)));
+    const int bottom = std::min(height_, static_cast<int>(std::ceil(r.y + r.height)));
+    if (right <= left || bottom <= top) return;
+    const SDL_Rect area{left, top, right - left, bottom - top};
+    SDL_UpdateTexture(texture, &area, pixels + top * stride + left * kPixelBytes, stride);
 }
 
 std::uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }

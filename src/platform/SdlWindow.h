@@ -49,6 +49,8 @@ private:
     bool makePicture(std::string& error);
     // Copies into the texture what the last render repainted (all of it for a new picture).
     void upload(const rt::Stage& stage);
+    // Copies one pixel rectangle of the picture (clipped to the window) into the texture.
+    void uploadArea(SDL_Texture* texture, cairo_surface_t* picture, const rt::Rectangle& area) const;
     // Window coordinates of events are in points; on a high-density screen pixels differ.
     double pixelsPerPoint() const;
     // Redraws the web views into their own texture, shown over the stage's.

@@ -1,37 +1,20 @@
 #include "lib/VideoRewardID.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "Main.h"
 #include "common/MyUtil.h"
 #include "lib/VideoRewardsPlus.h"
+#include "platform/web/WebAddress.h"
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> formDecode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] != '%') {
-            out += text[i];
-        } else {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        }
-    }
-    return out;
+// Form encoding: "+" is a space, then %XX escapes.
+std::optional<std::string> formDecode(std::string text) {
+    std::replace(text.begin(), text.end(), '+', ' ');
+    return platform::web_address::percentDecode(text);
 }
 
 // A percentage that counts for the language rule: a number of 0 or more; empty reads as 0.

@@ -6,19 +6,10 @@
 #include "Main.h"
 #include "common/MyUtil.h"
 #include "platform/Services.h"
-#include "platform/web/WebAddress.h"
+#include "system/ads/AdPageRule.h"
 #include "runtime/DisplayObject.h"
 #include "system/ads/AD_NG.h"
 #include "system/ads/AdManager.h"
-
-namespace {
-
-bool refusedTitle(const std::string& title) {
-    return title.empty() || title.find("404") != std::string::npos || title.find("Not") != std::string::npos ||
-           title.find("ページが") != std::string::npos;
-}
-
-}  // namespace
 
 Ad::Ad(Main& root, AdManager& adManager, std::string url, int reloadSec, int urlWidth, int urlHeight)
     : adUrl(std::move(url)), url_width(urlWidth), url_height(urlHeight), reload_sec(reloadSec / 10), root_(root),
@@ -105,7 +96,7 @@ void Ad::onComplete() {
     }
     const std::string title = webView->title();
     if (compFlg == 1 && title.empty()) return;
-    if (refusedTitle(title)) {
+    if (AdPageRule::refusedTitle(title)) {
         ngFlg = 1;
         hide();
         send(DISPLAY_NG);
@@ -235,8 +226,6 @@ void Ad::onTick() {
 void Ad::onLocationChanging(platform::LocationChange& change) {
     if (!webView) return;
     const std::string current = webView->location();
-    const std::size_t mark = current.find("&xram=");
-    const std::string cut = mark != std::string::npos && mark > 0 ? current.substr(0, mark) : current;
     const std::vector<std::string> list = adManager_.adNG->get_ng_list();
     if (list.empty()) return;
     const std::string& target = change.location();
@@ -244,10 +233,7 @@ void Ad::onLocationChanging(platform::LocationChange& change) {
         const std::string fragment = MyUtil::trim(entry);
         if (!fragment.empty() && target.find(fragment) != std::string::npos) return;
     }
-    // The view reports the address as it was sent, raw spaces escaped; compare like with like.
-    using platform::web_address::encodeForRequest;
-    if (cut == encodeForRequest(adUrl) && current == encodeForRequest(adUrl_ram) && target != current && target != cut &&
-        compFlg == 1) {
+    if (AdPageRule::tapLeavesThePage(current, adUrl, adUrl_ram, target) && compFlg == 1) {
         change.cancel();
         send(CLICK);
         root_.services().browser.open(target);

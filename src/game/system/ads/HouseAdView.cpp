@@ -3,16 +3,7 @@
 #include "Main.h"
 #include "common/MyUtil.h"
 #include "platform/Services.h"
-#include "platform/web/WebAddress.h"
-
-namespace {
-
-bool refusedTitle(const std::string& title) {
-    return title.empty() || title.find("404") != std::string::npos || title.find("Not") != std::string::npos ||
-           title.find("ページが") != std::string::npos;
-}
-
-}  // namespace
+#include "system/ads/AdPageRule.h"
 
 HouseAdView::HouseAdView(Main& root, HouseAdPanel& panel, std::string url)
     : adUrl(std::move(url)), root_(root), panel_(panel) {}
@@ -94,7 +85,7 @@ void HouseAdView::onComplete() {
         hide();
         return;
     }
-    if (refusedTitle(webView->title())) {
+    if (AdPageRule::refusedTitle(webView->title())) {
         ngFlg = 1;
         hide();
         panel_._error();
@@ -118,12 +109,7 @@ void HouseAdView::onLocationChanging(platform::LocationChange& change) {
     const std::string& target = change.location();
     const std::size_t outside = target.find(OUTSIDE_AD_HOST);
     if (outside != std::string::npos && outside > 0) return;
-    const std::string current = webView->location();
-    const std::size_t mark = current.find("&xram=");
-    const std::string cut = mark != std::string::npos && mark > 0 ? current.substr(0, mark) : current;
-    using platform::web_address::encodeForRequest;
-    if (cut == encodeForRequest(adUrl) && current == encodeForRequest(adUrl_ram) && target != current && target != cut &&
-        compFlg == 1) {
+    if (AdPageRule::tapLeavesThePage(webView->location(), adUrl, adUrl_ram, target) && compFlg == 1) {
         change.cancel();
         root_.services().browser.open(target);
     }
