@@ -241,6 +241,33 @@ TEST_F(NendOnlyTest, NendTakesPartInTheInterstitialDrawButNeverPlaysOne) {
     EXPECT_TRUE(video_->playAd([](bool) {}));
 }
 
+// Vungle's reward is earned by watching more than 80 per cent of the video.
+struct WatchCase {
+    const char* name;
+    int watchedMs;
+    bool earned;
+};
+
+class VungleWatchTest : public VideoTest, public ::testing::WithParamInterface<WatchCase> {
+protected:
+    VungleWatchTest() : VideoTest(rewardConfig({{"vungle", {"v?seconds=30", "100"}}})) {}
+};
+
+TEST_P(VungleWatchTest, EarnsOnlyPastEightyPercent) {
+    settle();
+    std::vector<bool> results;
+    ASSERT_TRUE(video_->playAd([&](bool earned) { results.push_back(earned); }));
+    platform_.advance(GetParam().watchedMs);
+    platform_.tap(platform::VideoPlayer::kCloseX, platform::VideoPlayer::kCloseY);
+    ASSERT_TRUE(runUntil([&] { return video_->isVideoFinished(); }, 48));
+    EXPECT_EQ(results, std::vector<bool>{GetParam().earned});
+}
+
+INSTANTIATE_TEST_SUITE_P(Watched, VungleWatchTest,
+                         ::testing::Values(WatchCase{"TwentyFourOfThirty", 24000, false},
+                                           WatchCase{"TwentyFiveOfThirty", 25000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class FallbackTest : public VideoTest {
 protected:
     FallbackTest() : VideoTest(rewardConfig({{"vungle", {"v?fill=0", "100"}}, {"maio", {"m", "0"}}})) {}
