@@ -110,14 +110,16 @@ void BM_FooterPageLayoutAndDraw(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         platform::HtmlPage page(html, site().footer(), 640, 100);
         for (const std::string& address : page.pictures()) {
-            if (!emblem) emblem = platform::ImageDecoder::decode(platform::web_address::dataBytes(address).value_or(""));
+            if (!emblem)
+                emblem = platform::ImageDecoder::decode(platform::web_address::dataBytes(address).value_or(""));
             page.setPicture(address, emblem);
         }
         cairo_t* cr = cairo_create(target);
         cairo_scale(cr, scale, scale);
         page.draw(cr);
         cairo_destroy(cr);
-        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
     }
@@ -140,12 +142,14 @@ void BM_FrameWithFooterAndRectangle(benchmark::State& state) {
         renderer.renderStage(frame.platform.stage(), stage, viewport);
         cairo_t* cr = cairo_create(views);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        for (const rt::Rectangle& r : frame.platform.web().areas(viewport)) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        for (const rt::Rectangle& r : frame.platform.web().areas(viewport))
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         frame.platform.web().draw(cr, viewport);
         cairo_destroy(cr);
-        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
     }

@@ -63,9 +63,9 @@ std::shared_ptr<Appjisha> Appjisha::create(Main& root, AdManager& adManager, con
 Appjisha::Appjisha(std::shared_ptr<const rt::TimelineDef> timeline, Main& root, AdManager& adManager)
     : MovieClip(std::move(timeline)), root_(root), adManager_(adManager) {
     const platform::DisplayArea display =
-        root.isWindows() ? platform::DisplayArea{}
-                         : platform::DisplayArea::forScreen(root.services().device.screenWidth,
-                                                            root.services().device.screenHeight);
+        root.isWindows()
+            ? platform::DisplayArea{}
+            : platform::DisplayArea::forScreen(root.services().device.screenWidth, root.services().device.screenHeight);
     displayWidth = display.width;
     displaynHeight = std::min(display.height, MAX_DISPLAY_HEIGHT);
     in_ = getChildByName("_in");

@@ -38,8 +38,9 @@ std::shared_ptr<Zengamen> Zengamen::create(Main& root, AdManager& adManager, con
             if (auto self = weak.lock()) self->call_zengamen_stop(0);
         });
     const std::string url = domain + "/app_cm/300x250_disp_ver2.php?app_id=" + std::to_string(appID) +
-                            "&d_h=" + std::to_string(panel->displaynHeight) + "&d_w=" + std::to_string(panel->displayWidth) +
-                            "&v_no=" + vNo + "&airVer=" + std::to_string(adManager.airVer);
+                            "&d_h=" + std::to_string(panel->displaynHeight) +
+                            "&d_w=" + std::to_string(panel->displayWidth) + "&v_no=" + vNo +
+                            "&airVer=" + std::to_string(adManager.airVer);
     panel->adZengamen = std::make_unique<AdZengamen>(root, *panel, url);
     panel->adZengamen->pageWidth = 300 * panel->displayWidth / 640;
     return panel;

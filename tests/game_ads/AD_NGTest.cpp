@@ -41,14 +41,14 @@ class NgAnswerTest : public NgListTest, public ::testing::WithParamInterface<Ans
 
 TEST_P(NgAnswerTest, IsSplitAtCarriageReturnLineFeed) { EXPECT_EQ(fetch(GetParam().text), GetParam().list); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, NgAnswerTest,
-    ::testing::Values(Answer{"TwoWithTrailingBreak", "about:blank\r\n/ad/kabemi/kabemi_\r\n", {"about:blank", "/ad/kabemi/kabemi_"}},
-                      Answer{"LineFeedsOnly", "a\nb", {"a\nb"}},
-                      Answer{"SpacesLineKept", "a\r\n   \r\nb", {"a", "   ", "b"}},
-                      Answer{"PaddedWhole", "  \r\n x \r\n ", {"x"}},
-                      Answer{"Empty", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, NgAnswerTest,
+                         ::testing::Values(Answer{"TwoWithTrailingBreak",
+                                                  "about:blank\r\n/ad/kabemi/kabemi_\r\n",
+                                                  {"about:blank", "/ad/kabemi/kabemi_"}},
+                                           Answer{"LineFeedsOnly", "a\nb", {"a\nb"}},
+                                           Answer{"SpacesLineKept", "a\r\n   \r\nb", {"a", "   ", "b"}},
+                                           Answer{"PaddedWhole", "  \r\n x \r\n ", {"x"}}, Answer{"Empty", "", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NgListTest, EmptyAnswerKeepsTheListOfTheLastRun) {
     {

@@ -18,8 +18,8 @@ class PageAddressTest : public AdsTest, public ::testing::WithParamInterface<Ban
 TEST_P(PageAddressTest, CarriesTheSharedKeysThePageKeysAndTheSize) {
     const Banner& b = GetParam();
     Ad* ad = b.make(*ads_);
-    EXPECT_EQ(ad->adUrl, root_.domain + "/ad/kabemi/kabemi" + b.suffix + "?app_id=142&s_h=1120&s_w=640&d_h=1120&d_w=640" +
-                             b.query + "&v_no=1.0.1&airVer=0");
+    EXPECT_EQ(ad->adUrl, root_.domain + "/ad/kabemi/kabemi" + b.suffix +
+                             "?app_id=142&s_h=1120&s_w=640&d_h=1120&d_w=640" + b.query + "&v_no=1.0.1&airVer=0");
     EXPECT_EQ(ad->url_width, b.width);
     EXPECT_EQ(ad->url_height, b.height);
     EXPECT_EQ(ad->reload_sec, 6);
@@ -28,17 +28,18 @@ TEST_P(PageAddressTest, CarriesTheSharedKeysThePageKeysAndTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PageAddressTest,
-    ::testing::Values(
-        Banner{"Fotter", [](AdManager& m) { return m.addFotter(); }, "", "_fotter.php", 640, 100},
-        Banner{"Header", [](AdManager& m) { return m.addHeader(); }, "", "_header.php", 640, 100},
-        Banner{"Rectangle540", [](AdManager& m) { return m.addRectangle(540); }, "&width=540", "_600_500.php", 540, 450},
-        Banner{"Rectangle601", [](AdManager& m) { return m.addRectangle(601); }, "&width=601", "_600_500.php", 601, 500},
-        Banner{"NativeWide100", [](AdManager& m) { return m.addNativeWide(100); },
-               "&width=100&bgcolor=000000&textcolor=FFFFFF", "_300_180.php", 100, 60},
-        Banner{"InFeed", [](AdManager& m) { return m.addInFeed(); },
-               "&icon_width=100&all_width=420&bgcolor=FFFFFF&textcolor=000000", "_feed.php", 420, 100},
-        Banner{"Icon", [](AdManager& m) { return m.addIcon(80, "112233"); }, "&width=80&bgcolor=112233&icon_no=1",
-               "_icon.php", 80, 80}),
+    ::testing::Values(Banner{"Fotter", [](AdManager& m) { return m.addFotter(); }, "", "_fotter.php", 640, 100},
+                      Banner{"Header", [](AdManager& m) { return m.addHeader(); }, "", "_header.php", 640, 100},
+                      Banner{"Rectangle540", [](AdManager& m) { return m.addRectangle(540); }, "&width=540",
+                             "_600_500.php", 540, 450},
+                      Banner{"Rectangle601", [](AdManager& m) { return m.addRectangle(601); }, "&width=601",
+                             "_600_500.php", 601, 500},
+                      Banner{"NativeWide100", [](AdManager& m) { return m.addNativeWide(100); },
+                             "&width=100&bgcolor=000000&textcolor=FFFFFF", "_300_180.php", 100, 60},
+                      Banner{"InFeed", [](AdManager& m) { return m.addInFeed(); },
+                             "&icon_width=100&all_width=420&bgcolor=FFFFFF&textcolor=000000", "_feed.php", 420, 100},
+                      Banner{"Icon", [](AdManager& m) { return m.addIcon(80, "112233"); },
+                             "&width=80&bgcolor=112233&icon_no=1", "_icon.php", 80, 80}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, FooterStartsAtTheFootOfATallDisplay) {
@@ -66,8 +67,9 @@ TEST_F(AdsTest, GateOpensOnTheFirstAcceptablePageAndStaysOpen) {
 class ErrorPageServerTest : public AdsTest {
 protected:
     ErrorPageServerTest()
-        : AdsTest("faults:\n  /ad/kabemi/kabemi_fotter.php: {error_title: 404 Not Found}\n"
-                  "  /ad/kabemi/kabemi_600_500.php: {error_title: ページが見つかりません}\n") {}
+        : AdsTest(
+              "faults:\n  /ad/kabemi/kabemi_fotter.php: {error_title: 404 Not Found}\n"
+              "  /ad/kabemi/kabemi_600_500.php: {error_title: ページが見つかりません}\n") {}
 };
 
 TEST_F(ErrorPageServerTest, GateNeverOpensOnErrorPages) {

@@ -12,9 +12,12 @@ struct Sent {
     int ok = 0, ng = 0, click = 0;
     void attach(Ad& ad) {
         ad.addEventListener([this](const std::string& type) {
-            if (type == Ad::DISPLAY_OK) ++ok;
-            else if (type == Ad::DISPLAY_NG) ++ng;
-            else if (type == Ad::CLICK) ++click;
+            if (type == Ad::DISPLAY_OK)
+                ++ok;
+            else if (type == Ad::DISPLAY_NG)
+                ++ng;
+            else if (type == Ad::CLICK)
+                ++click;
         });
     }
 };
@@ -29,7 +32,8 @@ class TitleTest : public AdsTest, public ::testing::WithParamInterface<TitleCase
 
 TEST_P(TitleTest, DecidesWhetherThePageIsShown) {
     web_test::FixedAnswers answers;
-    answers.answer("/page", std::string("<html><head><title>") + GetParam().title + "</title></head><body>ad</body></html>");
+    answers.answer("/page",
+                   std::string("<html><head><title>") + GetParam().title + "</title></head><body>ad</body></html>");
     Ad ad(root_, *ads_, answers.url("/page?app_id=142"), 60, 640, 100);
     ad._set_position_old(0, 1020, 640, 100);
     ad._start();
@@ -39,17 +43,15 @@ TEST_P(TitleTest, DecidesWhetherThePageIsShown) {
     EXPECT_EQ(ad.view()->viewPort().y, GetParam().accepted ? 1020 : -2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Titles, TitleTest,
-                         ::testing::Values(TitleCase{"Begins404", "404 Not Found", false},
-                                           TitleCase{"BeginsNot", "Not here", false},
-                                           TitleCase{"BeginsPageGa", "ページが見つかりません", false},
-                                           TitleCase{"Holds404", "広告 404 番", false},
-                                           TitleCase{"HoldsNot", "Page Not Found", false},
-                                           TitleCase{"HoldsPageGa", "この ページが ありません", false},
-                                           TitleCase{"Empty", "", false},
-                                           TitleCase{"Ordinary", "夜の謎解きシリーズ | footer ad", true},
-                                           TitleCase{"LowerCaseNot", "nothing wrong", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TitleTest,
+    ::testing::Values(TitleCase{"Begins404", "404 Not Found", false}, TitleCase{"BeginsNot", "Not here", false},
+                      TitleCase{"BeginsPageGa", "ページが見つかりません", false},
+                      TitleCase{"Holds404", "広告 404 番", false}, TitleCase{"HoldsNot", "Page Not Found", false},
+                      TitleCase{"HoldsPageGa", "この ページが ありません", false}, TitleCase{"Empty", "", false},
+                      TitleCase{"Ordinary", "夜の謎解きシリーズ | footer ad", true},
+                      TitleCase{"LowerCaseNot", "nothing wrong", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, ReloadPeriodUnderThirtySecondsIsRefused) {
     try {
@@ -202,11 +204,12 @@ TEST_P(TapTest, GoesToTheBrowserOrStaysInside) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockLists, TapTest,
-                         ::testing::Values(TapCase{"EmptyListInterceptsNothing", "block_list: []\n", false},
-                                           TapCase{"UnmatchedListSendsToTheBrowser", "", true},
-                                           TapCase{"MatchInTheQueryStaysInside", "block_list: [\"page=fotter\"]\n", false},
-                                           TapCase{"BlankEntriesAreSkipped", "block_list: [\"qqq\", \"  \", \"qqq2\"]\n", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    BlockLists, TapTest,
+    ::testing::Values(TapCase{"EmptyListInterceptsNothing", "block_list: []\n", false},
+                      TapCase{"UnmatchedListSendsToTheBrowser", "", true},
+                      TapCase{"MatchInTheQueryStaysInside", "block_list: [\"page=fotter\"]\n", false},
+                      TapCase{"BlankEntriesAreSkipped", "block_list: [\"qqq\", \"  \", \"qqq2\"]\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

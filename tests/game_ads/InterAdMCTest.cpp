@@ -21,7 +21,9 @@ protected:
         inter_ = ads_->interAdMC.get();
     }
 
-    void openGate() { ASSERT_TRUE(runUntil([&] { return ads_->sinsaCheck(); })); }
+    void openGate() {
+        ASSERT_TRUE(runUntil([&] { return ads_->sinsaCheck(); }));
+    }
 
     std::shared_ptr<rt::Sprite> scene_;
     InterAdMC* inter_ = nullptr;

@@ -23,14 +23,16 @@ std::string rewardConfig(const std::map<std::string, std::pair<std::string, std:
         auto it = networks.find(name);
         const std::string key = it == networks.end() ? "" : it->second.first;
         const std::string per = it == networks.end() ? "" : it->second.second;
-        yaml += std::string("      ") + name + ": {key: \"" + key + "\", zone: \"" + name + "-zone\", per: \"" + per + "\"}\n";
+        yaml += std::string("      ") + name + ": {key: \"" + key + "\", zone: \"" + name + "-zone\", per: \"" + per +
+                "\"}\n";
     }
     yaml += "    inter:\n";
     for (const char* name : {"vungle", "maio", "nend", "admob"}) {
         auto it = networks.find(name);
         const std::string key = it == networks.end() ? "" : it->second.first;
         const std::string per = it == networks.end() ? "" : it->second.second;
-        yaml += std::string("      ") + name + ": {key: \"" + key + "\", zone: \"" + name + "-inter\", per: \"" + per + "\"}\n";
+        yaml += std::string("      ") + name + ": {key: \"" + key + "\", zone: \"" + name + "-inter\", per: \"" + per +
+                "\"}\n";
     }
     return yaml;
 }
@@ -169,7 +171,8 @@ struct PlayCase {
 
 class RewardPlayTest : public VideoTest, public ::testing::WithParamInterface<PlayCase> {
 protected:
-    RewardPlayTest() : VideoTest(rewardConfig({{GetParam().network, {std::string("sim-") + GetParam().network, "100"}}})) {}
+    RewardPlayTest()
+        : VideoTest(rewardConfig({{GetParam().network, {std::string("sim-") + GetParam().network, "100"}}})) {}
 };
 
 TEST_P(RewardPlayTest, ReportsTheRewardOnlyWhenEarned) {
@@ -197,20 +200,19 @@ TEST_P(RewardPlayTest, ReportsTheRewardOnlyWhenEarned) {
     ASSERT_TRUE(runUntil([&] { return footer_->is_start(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, RewardPlayTest,
-                         ::testing::Values(PlayCase{"VungleToTheEnd", "vungle", false, true},
-                                           PlayCase{"VungleClosed", "vungle", true, false},
-                                           PlayCase{"MaioToTheEnd", "maio", false, true},
-                                           PlayCase{"MaioClosed", "maio", true, false},
-                                           PlayCase{"NendToTheEnd", "nend", false, true},
-                                           PlayCase{"NendClosed", "nend", true, false},
-                                           PlayCase{"AdmobToTheEnd", "admob", false, true},
-                                           PlayCase{"AdmobClosed", "admob", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Networks, RewardPlayTest,
+    ::testing::Values(PlayCase{"VungleToTheEnd", "vungle", false, true},
+                      PlayCase{"VungleClosed", "vungle", true, false}, PlayCase{"MaioToTheEnd", "maio", false, true},
+                      PlayCase{"MaioClosed", "maio", true, false}, PlayCase{"NendToTheEnd", "nend", false, true},
+                      PlayCase{"NendClosed", "nend", true, false}, PlayCase{"AdmobToTheEnd", "admob", false, true},
+                      PlayCase{"AdmobClosed", "admob", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class InterPlayTest : public VideoTest, public ::testing::WithParamInterface<PlayCase> {
 protected:
-    InterPlayTest() : VideoTest(rewardConfig({{GetParam().network, {std::string("sim-") + GetParam().network, "100"}}})) {}
+    InterPlayTest()
+        : VideoTest(rewardConfig({{GetParam().network, {std::string("sim-") + GetParam().network, "100"}}})) {}
 };
 
 TEST_P(InterPlayTest, ReportsOnlyWhatVungleSawWatched) {
@@ -300,7 +302,8 @@ TEST_F(NoFillTest, NothingToPlayIsRefusedWithoutCallbackOrSuspend) {
 
 class FailingNetworkTest : public VideoTest {
 protected:
-    FailingNetworkTest() : VideoTest(rewardConfig({{"vungle", {"v?fail=play", "50"}}, {"admob", {"a?fail=silent", "50"}}})) {}
+    FailingNetworkTest()
+        : VideoTest(rewardConfig({{"vungle", {"v?fail=play", "50"}}, {"admob", {"a?fail=silent", "50"}}})) {}
 };
 
 TEST_F(FailingNetworkTest, FailedPlayEndsUnearnedAndASilentNetworkKeepsTheGameWaiting) {

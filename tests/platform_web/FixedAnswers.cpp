@@ -23,6 +23,8 @@ void FixedAnswers::answer(const std::string& path, std::string body, std::string
     });
 }
 
-std::string FixedAnswers::url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+std::string FixedAnswers::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
 
 }  // namespace web_test

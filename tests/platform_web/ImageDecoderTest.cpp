@@ -43,12 +43,12 @@ TEST_P(DecodeTest, GivesThePictureOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DecodeTest,
-    ::testing::Values(
-        Picture{"Png", encoded("png"), 4, 3}, Picture{"Jpeg", encoded("jpeg"), 4, 3},
-        Picture{"Svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='8'/>", 20, 8},
-        Picture{"TruncatedPng", encoded("png").substr(0, 30), 0, 0},
-        Picture{"HugeSvg", "<svg xmlns='http://www.w3.org/2000/svg' width='90000' height='90000'/>", 0, 0},
-        Picture{"Text", "hello", 0, 0}, Picture{"Empty", "", 0, 0}),
+    ::testing::Values(Picture{"Png", encoded("png"), 4, 3}, Picture{"Jpeg", encoded("jpeg"), 4, 3},
+                      Picture{"Svg", "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='8'/>", 20, 8},
+                      Picture{"TruncatedPng", encoded("png").substr(0, 30), 0, 0},
+                      Picture{"HugeSvg", "<svg xmlns='http://www.w3.org/2000/svg' width='90000' height='90000'/>", 0,
+                              0},
+                      Picture{"Text", "hello", 0, 0}, Picture{"Empty", "", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageDecoderTest, DecodesOffTheCallingThreadAndHandsBackEveryTicket) {

@@ -35,17 +35,16 @@ struct Resolution {
 
 class ResolveTest : public ::testing::TestWithParam<Resolution> {};
 
-TEST_P(ResolveTest, GivesTheFullAddress) {
-    EXPECT_EQ(resolve(GetParam().base, GetParam().reference), GetParam().full);
-}
+TEST_P(ResolveTest, GivesTheFullAddress) { EXPECT_EQ(resolve(GetParam().base, GetParam().reference), GetParam().full); }
 
-INSTANTIATE_TEST_SUITE_P(
-    References, ResolveTest,
-    ::testing::Values(Resolution{"Full", "http://h/ad/a.php?x=1", "https://o/p", "https://o/p"},
-                      Resolution{"Rooted", "http://h:8/ad/a.php?x=1", "/prof/app.php?id=2", "http://h:8/prof/app.php?id=2"},
-                      Resolution{"Relative", "http://h/ad/kabemi/a.php", "landing.php?id=1", "http://h/ad/kabemi/landing.php?id=1"},
-                      Resolution{"NoBase", "", "http://h/x", "http://h/x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(References, ResolveTest,
+                         ::testing::Values(Resolution{"Full", "http://h/ad/a.php?x=1", "https://o/p", "https://o/p"},
+                                           Resolution{"Rooted", "http://h:8/ad/a.php?x=1", "/prof/app.php?id=2",
+                                                      "http://h:8/prof/app.php?id=2"},
+                                           Resolution{"Relative", "http://h/ad/kabemi/a.php", "landing.php?id=1",
+                                                      "http://h/ad/kabemi/landing.php?id=1"},
+                                           Resolution{"NoBase", "", "http://h/x", "http://h/x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataBytesTest, DecodesBase64AndPercentPayloadsAndRefusesTheRest) {
     EXPECT_EQ(dataBytes("data:image/svg+xml;base64,PHN2Zz4="), "<svg>");

@@ -6,7 +6,8 @@ namespace web_test {
 namespace {
 
 std::string footerPath(const std::string& adId = "test") {
-    return "/ad/kabemi/kabemi_fotter.php?app_id=142&s_h=1120&s_w=640&d_h=1120&d_w=640&v_no=1.0.1&airVer=0&xram=1&ad_id=" +
+    return "/ad/kabemi/"
+           "kabemi_fotter.php?app_id=142&s_h=1120&s_w=640&d_h=1120&d_w=640&v_no=1.0.1&airVer=0&xram=1&ad_id=" +
            adId;
 }
 
@@ -172,7 +173,8 @@ TEST_F(OddPageTest, ScriptDoesNotRunAndIsNotShown) {
 
 TEST_F(OddPageTest, PicturesOfEveryKindAreDrawnAndBrokenOnesDoNotStopTheLoad) {
     const std::string svg =
-        "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10' fill='#0000FF'/></svg>";
+        "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10' "
+        "fill='#0000FF'/></svg>";
     cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
     cairo_t* cr = cairo_create(red);
     cairo_set_source_rgb(cr, 1, 0, 0);
@@ -190,11 +192,12 @@ TEST_F(OddPageTest, PicturesOfEveryKindAreDrawnAndBrokenOnesDoNotStopTheLoad) {
     answers_.answer("/red.png", png, "image/png");
     answers_.answer("/blue.svg", svg, "image/svg+xml");
     answers_.answer("/broken.png", "\x89PNG not really", "image/png");
-    answers_.answer("/pictures", "<html><title>p</title><body style='margin:0'>"
-                                 "<img src='red.png' width='100' height='100'>"
-                                 "<img src='/blue.svg' width='100' height='100'>"
-                                 "<img src='broken.png' width='100' height='100'>"
-                                 "<img src='/missing.png' width='100' height='100'></body></html>");
+    answers_.answer("/pictures",
+                    "<html><title>p</title><body style='margin:0'>"
+                    "<img src='red.png' width='100' height='100'>"
+                    "<img src='/blue.svg' width='100' height='100'>"
+                    "<img src='broken.png' width='100' height='100'>"
+                    "<img src='/missing.png' width='100' height='100'></body></html>");
     load("/pictures");
     EXPECT_EQ(reports_.completed, 1);
     EXPECT_TRUE(reports_.errors.empty());

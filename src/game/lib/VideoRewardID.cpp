@@ -79,9 +79,12 @@ void VideoRewardID::apply(std::map<std::string, std::string> values) {
         }
     }
     std::string platform;
-    if (root_.isIOS()) platform = "ios";
-    else if (!root_.isWindows()) platform = "and";
-    else return;
+    if (root_.isIOS())
+        platform = "ios";
+    else if (!root_.isWindows())
+        platform = "and";
+    else
+        return;
     auto nullToBlank = [&](const std::string& name) {
         auto it = values.find(name);
         return it == values.end() || it->second == "undefined" ? std::string() : it->second;
@@ -91,7 +94,8 @@ void VideoRewardID::apply(std::map<std::string, std::string> values) {
         const std::array<const char*, 3> fields{"key", "zone", "per"};
         for (int kind = 0; kind < 2; ++kind)
             for (int f = 0; f < 3; ++f)
-                six[kind * 3 + f] = nullToBlank(std::string(network) + "_" + fields[f] + "_" + platform + (kind ? "_inter" : ""));
+                six[kind * 3 + f] =
+                    nullToBlank(std::string(network) + "_" + fields[f] + "_" + platform + (kind ? "_inter" : ""));
         return six;
     };
     auto v = read("vungle");

@@ -195,13 +195,17 @@ void VideoRewardsPlus::show(int network) {
         }
         case PriorityNendNum:
             isNendEndView = false;
-            if (playDotti == 0) nendVideo->showAd();
-            else nendVideo_inter->showAd();
+            if (playDotti == 0)
+                nendVideo->showAd();
+            else
+                nendVideo_inter->showAd();
             break;
         case PriorityAdmobNum:
             isAdmobEndView = false;
-            if (playDotti == 0) networks_->admob().showRewarded();
-            else networks_->admob().showInterstitial();
+            if (playDotti == 0)
+                networks_->admob().showRewarded();
+            else
+                networks_->admob().showInterstitial();
             break;
     }
 }
@@ -240,8 +244,10 @@ void VideoRewardsPlus::onNendClosed() {
 
 void VideoRewardsPlus::onAdmobClosed() {
     callBack(std::exchange(isAdmobEndView, false));
-    if (playDotti == 0) networks_->admob().requestRewarded(admob_zone);
-    else networks_->admob().requestInterstitial();
+    if (playDotti == 0)
+        networks_->admob().requestRewarded(admob_zone);
+    else
+        networks_->admob().requestInterstitial();
     onAdFinished();
 }
 

@@ -27,12 +27,18 @@ SimulatedVideoSettings SimulatedVideoSettings::fromKey(const std::string& key) {
         const std::size_t equals = pair.find('=');
         const std::string name = pair.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : pair.substr(equals + 1);
-        if (name == "fill") s.fill = value != "0";
-        else if (name == "cache_ms") s.cacheMs = number(value, s.cacheMs, 0, 600000);
-        else if (name == "seconds") s.seconds = number(value, s.seconds, 1, 600);
-        else if (name == "skip") s.skippable = value != "0";
-        else if (name == "fail" && value == "play") s.failure = Failure::Play;
-        else if (name == "fail" && value == "silent") s.failure = Failure::Silent;
+        if (name == "fill")
+            s.fill = value != "0";
+        else if (name == "cache_ms")
+            s.cacheMs = number(value, s.cacheMs, 0, 600000);
+        else if (name == "seconds")
+            s.seconds = number(value, s.seconds, 1, 600);
+        else if (name == "skip")
+            s.skippable = value != "0";
+        else if (name == "fail" && value == "play")
+            s.failure = Failure::Play;
+        else if (name == "fail" && value == "silent")
+            s.failure = Failure::Silent;
         start = end + 1;
     }
     return s;

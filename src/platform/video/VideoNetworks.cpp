@@ -34,8 +34,9 @@ void VideoNetworks::deliverReports() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(),
-              [](const Pending& a, const Pending& b) { return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
+    });
     for (Pending& p : due) p.report();
 }
 

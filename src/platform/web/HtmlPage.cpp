@@ -55,7 +55,8 @@ void setColour(cairo_t* cr, const litehtml::web_color& c) {
 
 void roundedRectangle(cairo_t* cr, const litehtml::position& p, const litehtml::border_radiuses& r) {
     const double x = p.x, y = p.y, w = p.width, h = p.height;
-    const double tl = std::min({double(r.top_left_x), w / 2, h / 2}), tr = std::min({double(r.top_right_x), w / 2, h / 2});
+    const double tl = std::min({double(r.top_left_x), w / 2, h / 2}),
+                 tr = std::min({double(r.top_right_x), w / 2, h / 2});
     const double br = std::min({double(r.bottom_right_x), w / 2, h / 2});
     const double bl = std::min({double(r.bottom_left_x), w / 2, h / 2});
     if (tl <= 0 && tr <= 0 && br <= 0 && bl <= 0) {
@@ -233,8 +234,10 @@ void HtmlPage::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_mar
     } else {
         cairo_arc(cr, cx, cy, size / 2, 0, 2 * M_PI);
     }
-    if (marker.marker_type == litehtml::list_style_type_circle) cairo_stroke(cr);
-    else cairo_fill(cr);
+    if (marker.marker_type == litehtml::list_style_type_circle)
+        cairo_stroke(cr);
+    else
+        cairo_fill(cr);
     cairo_restore(cr);
 }
 
@@ -276,7 +279,8 @@ void HtmlPage::draw_background(litehtml::uint_ptr hdc, const litehtml::backgroun
         const bool repeat = bg.repeat != litehtml::background_repeat_no_repeat;
         cairo_pattern_set_extend(pattern, repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_NONE);
         cairo_set_source(cr, pattern);
-        if (repeat) cairo_paint(cr);
+        if (repeat)
+            cairo_paint(cr);
         else {
             cairo_rectangle(cr, bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
             cairo_fill(cr);
@@ -327,8 +331,10 @@ void HtmlPage::transform_text(litehtml::tstring& text, litehtml::text_transform 
         for (char& c : text)
             if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(fn(static_cast<unsigned char>(c)));
     };
-    if (tt == litehtml::text_transform_uppercase) each(::toupper);
-    else if (tt == litehtml::text_transform_lowercase) each(::tolower);
+    if (tt == litehtml::text_transform_uppercase)
+        each(::toupper);
+    else if (tt == litehtml::text_transform_lowercase)
+        each(::tolower);
     else if (tt == litehtml::text_transform_capitalize && !text.empty() && static_cast<unsigned char>(text[0]) < 0x80)
         text[0] = static_cast<char>(::toupper(static_cast<unsigned char>(text[0])));
 }

@@ -129,8 +129,8 @@ bool HtmlWebView::hit(double x, double y) const { return !released_ && page_ && 
 
 void HtmlWebView::tap(double x, double y) {
     if (!hit(x, y)) return;
-    std::optional<std::string> target =
-        page_->tap(static_cast<int>(std::floor((x - viewPort_.x) / zoom_)), static_cast<int>(std::floor((y - viewPort_.y) / zoom_)));
+    std::optional<std::string> target = page_->tap(static_cast<int>(std::floor((x - viewPort_.x) / zoom_)),
+                                                   static_cast<int>(std::floor((y - viewPort_.y) / zoom_)));
     if (!target) return;
     LocationChange change(*target);
     // The owner may release the view or load another page from its report.

@@ -59,7 +59,7 @@ private:
     std::unique_ptr<HtmlPage> page_;
     std::optional<RequestId> pageRequest_;
     std::map<std::string, std::optional<RequestId>> waiting_;  // pictures not yet in the page
-    std::uint64_t generation_ = 0;  // a new load or a stop makes older answers stale
+    std::uint64_t generation_ = 0;                             // a new load or a stop makes older answers stale
     bool released_ = false;
 };
 

@@ -21,8 +21,8 @@ SurfacePtr fromPixbuf(GdkPixbuf* pixbuf) {
     const int height = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
-        channels < (alpha ? 4 : 3))
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < (alpha ? 4 : 3))
         return nullptr;
     SurfacePtr surface = adoptSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -55,7 +55,8 @@ SurfacePtr decodeBitmap(const std::string& bytes) {
 }
 
 SurfacePtr decodeSvg(const std::string& bytes) {
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), nullptr);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), nullptr);
     if (!handle) return nullptr;
     double width = 0, height = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) width = height = 100;

@@ -42,7 +42,8 @@ void WebLayer::deliverReports() {
         if (it == tickets_.end()) continue;
         Ticket ticket = std::move(it->second);
         tickets_.erase(it);
-        if (auto view = ticket.view.lock()) view->pictureDecoded(ticket.generation, ticket.address, std::move(result.picture));
+        if (auto view = ticket.view.lock())
+            view->pictureDecoded(ticket.generation, ticket.address, std::move(result.picture));
     }
     std::erase_if(views_, [](const std::weak_ptr<HtmlWebView>& weak) {
         auto view = weak.lock();

@@ -60,9 +60,7 @@ public:
     ListenerId onError(std::function<void(const std::string&)> fn) { return error_.add(std::move(fn)); }
     // A link is about to be followed inside the view; cancel to stay.
     ListenerId onLocationChanging(std::function<void(LocationChange&)> fn) { return changing_.add(std::move(fn)); }
-    void removeListener(ListenerId id) {
-        complete_.remove(id) || error_.remove(id) || changing_.remove(id);
-    }
+    void removeListener(ListenerId id) { complete_.remove(id) || error_.remove(id) || changing_.remove(id); }
     void removeAllListeners() {
         complete_.clear();
         error_.clear();

@@ -12,7 +12,11 @@
 #include "system/ads/AdManager.h"
 
 Ad::Ad(Main& root, AdManager& adManager, std::string url, int reloadSec, int urlWidth, int urlHeight)
-    : adUrl(std::move(url)), url_width(urlWidth), url_height(urlHeight), reload_sec(reloadSec / 10), root_(root),
+    : adUrl(std::move(url)),
+      url_width(urlWidth),
+      url_height(urlHeight),
+      reload_sec(reloadSec / 10),
+      root_(root),
       adManager_(adManager) {
     if (reloadSec < 30) throw std::invalid_argument("AD ERROR:リロード秒数は30秒以上にしてください");
     makeWebView();
@@ -266,7 +270,8 @@ void Ad::_setOnlyDisplayHeader() {
 }
 void Ad::_setOnlyDisplayFotter() {
     _set_position_old(-(root_.displayWidth - Main::stageWidth) / 2,
-                      Main::stageHeight + (root_.displaynHeight - Main::stageHeight) / 2 - 100, root_.displayWidth, 100);
+                      Main::stageHeight + (root_.displaynHeight - Main::stageHeight) / 2 - 100, root_.displayWidth,
+                      100);
 }
 void Ad::_setStageHeader() {
     _setOnlyStageHeader();

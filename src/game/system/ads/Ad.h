@@ -56,7 +56,9 @@ public:
     void _setDisplayFotter();
 
     // DISPLAY_OK, DISPLAY_NG and CLICK, for screens that want them.
-    platform::ListenerId addEventListener(std::function<void(const std::string&)> fn) { return events_.add(std::move(fn)); }
+    platform::ListenerId addEventListener(std::function<void(const std::string&)> fn) {
+        return events_.add(std::move(fn));
+    }
     void removeEventListener(platform::ListenerId id) { events_.remove(id); }
 
     // The web view, for the platform's eyes (tests, the driver); null while ended.

@@ -143,9 +143,9 @@ Ad* AdManager::addInFeed(int all_width, int icon_width, const std::string& bgcol
 }
 
 Ad* AdManager::addNativeWide(int width, const std::string& bgcolor, const std::string& textcolor) {
-    Ad* ad = add("_300_180.php?app_id=",
-                 "&width=" + std::to_string(width) + "&bgcolor=" + bgcolor + "&textcolor=" + textcolor, width,
-                 90 * width / 150);
+    Ad* ad = add(
+        "_300_180.php?app_id=", "&width=" + std::to_string(width) + "&bgcolor=" + bgcolor + "&textcolor=" + textcolor,
+        width, 90 * width / 150);
     ad->_set_position_old(-1000, -1000, ad->url_width, ad->url_height);
     return ad;
 }
@@ -203,8 +203,10 @@ bool AdManager::fullScreenAdCovers(int shurui) const {
 void AdManager::_videoStart() {
     fukki_no_ad = 1;
     auto_active_ng = 1;
-    if (chudanGame) chudanGame();
-    else _adChudanAll();
+    if (chudanGame)
+        chudanGame();
+    else
+        _adChudanAll();
     if (interAdMC) interAdMC->ad->_chudan();
     _stop_jishaWall();
     discardJishaWall();

@@ -23,7 +23,8 @@ BaseInterAdMC::~BaseInterAdMC() {
     }
 }
 
-void BaseInterAdMC::_ini(std::shared_ptr<rt::DisplayObject> placeholder, std::shared_ptr<rt::DisplayObject> closeButton) {
+void BaseInterAdMC::_ini(std::shared_ptr<rt::DisplayObject> placeholder,
+                         std::shared_ptr<rt::DisplayObject> closeButton) {
     ad_dummyddd = std::move(placeholder);
     close_btn_dd = std::move(closeButton);
     const int width = ad_dummyddd ? static_cast<int>(ad_dummyddd->width()) : 600;

@@ -36,8 +36,10 @@ void RetryingFetch::check_start() {
 }
 
 void RetryingFetch::failed() {
-    if (root_.chudanFlg == 0) armRetry();
-    else chudanFlg = 1;
+    if (root_.chudanFlg == 0)
+        armRetry();
+    else
+        chudanFlg = 1;
 }
 
 void RetryingFetch::_fukki() {

@@ -8,8 +8,9 @@ MyMovie::~MyMovie() {
 
 void MyMovie::_get_movie_url(const std::string& domain, int appID) {
     if (request_) http_.abort(*request_);
-    const std::string address = domain + "/api_v1/get_movie_urlstall.php?ram=" +
-                                std::to_string(MyUtil::xGetRandom(1, 99999)) + "&app_id=" + std::to_string(appID);
+    const std::string address = domain +
+                                "/api_v1/get_movie_urlstall.php?ram=" + std::to_string(MyUtil::xGetRandom(1, 99999)) +
+                                "&app_id=" + std::to_string(appID);
     request_ = http_.get(address, 0, [this](const platform::HttpResponse& r) {
         request_.reset();
         // A failed request keeps the address had so far; an answer is taken as it comes.
