@@ -1,4 +1,5 @@
 #include "AdsFixture.h"
+#include "FixedAnswers.h"
 
 #include "Appjisha.h"
 #include "Zengamen.h"
@@ -61,6 +62,25 @@ TEST_F(HouseAdsTest, TapOnTheHouseAdOpensTheBrowserAndKeepsThePage) {
     ASSERT_EQ(platform_.browser().opened().size(), 1u);
     EXPECT_NE(platform_.browser().opened()[0].find("landing.php?page=house"), std::string::npos);
     EXPECT_EQ(panel.adZengamen->view()->location(), page);
+}
+
+TEST_F(HouseAdsTest, LinksToTheOutsideAdNetworkStayInsideThePage) {
+    web_test::FixedAnswers answers;
+    answers.answer("/app_cm/300x250_disp_ver2.php",
+                   "<html><title>house</title><body style='margin:0'>"
+                   "<a href='http://other.invalid/app' style='display:block;height:100px'>other</a>"
+                   "<a href='http://ad.nend.net/click?id=1' style='display:block;height:100px'>outside</a></body></html>");
+    ads_->_stop_jishaZengamen();
+    ads_->domain = answers.url("");
+    ads_->_start_jishaZengamen();
+    Zengamen& panel = *ads_->jishaZengamen;
+    ASSERT_TRUE(runUntil([&] { return panel.stat == 2; }, 60));
+    // The 300-wide page fills the 480-wide view: its first link covers the view's top 160 points.
+    platform_.tap(200, 500);
+    EXPECT_EQ(platform_.browser().opened(), std::vector<std::string>{"http://other.invalid/app"});
+    platform_.tap(200, 650);
+    EXPECT_EQ(platform_.browser().opened().size(), 1u);
+    EXPECT_EQ(panel.adZengamen->view()->location(), "http://ad.nend.net/click?id=1");
 }
 
 class SlowHouseAdTest : public HouseAdsTest {
