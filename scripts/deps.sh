@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config make
   # window, input, audio device, clipboard
   libsdl2-dev
+  # web view: HTML and CSS layout
+  liblitehtml-dev
   # drawing, text and vector art
   libcairo2-dev libpango1.0-dev librsvg2-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   # asset library, saves, network, sound decoding

@@ -43,6 +43,8 @@ struct HeadlessOptions {
     std::string language = "ja";
     // Real milliseconds a tick may wait for HTTP answers while requests are in flight.
     int httpWaitMs = 20;
+    // How long web views wait for a page or picture before reporting an error.
+    int webTimeoutMs = WebLayer::kDefaultTimeoutMs;
 };
 
 class HeadlessPlatform {
@@ -90,6 +92,8 @@ public:
     MemoryClipboard& clipboard();
     TweetExtensions& extensions();
     RemoteNotifications& notifications();
+    WebLayer& web();
+    VideoNetworks& video();
     DeviceInfo& device();
     std::uint64_t tickCount() const;
 

@@ -60,6 +60,8 @@ struct WindowPlatform::Parts {
     SdlClipboard clipboard;
     std::unique_ptr<TweetExtensions> extensions;
     std::unique_ptr<RemoteNotifications> notifications;
+    WebLayer web{http};
+    std::unique_ptr<VideoNetworks> videoNetworks;
     std::unique_ptr<SdlWindow> window;
     FramePacer pacer;
     std::uint64_t frames = 0;
@@ -103,8 +105,9 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
 
 WindowPlatform::WindowPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
     Parts& p = *parts_;
+    p.videoNetworks = std::make_unique<VideoNetworks>(*p.stage, p.clock);
     services_.reset(new Services{*p.stage, p.device, p.clock, p.timers, p.frameLoop, *p.audio, p.http, *p.files,
-                                 p.browser, p.clipboard, *p.extensions, *p.notifications});
+                                 p.browser, p.clipboard, *p.extensions, *p.notifications, p.web, *p.videoNetworks});
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -136,7 +139,7 @@ int WindowPlatform::run() {
         p.pacer.frameRan();
         runFrameSteps(*services_);
         applyKeepAwake();
-        if (p.window->present(*p.stage)) ++p.shown;
+        if (p.window->present(*p.stage, &p.web)) ++p.shown;
         ++p.frames;
     }
     return *p.frameLoop.quitRequested();
@@ -217,7 +220,10 @@ void WindowPlatform::handle(const void* sdlEvent) {
             // Touches arrive here too: SDL turns the primary finger into the left button.
             if (e.button.button == SDL_BUTTON_LEFT) {
                 rt::Point at = p.window->toStage(e.button.x, e.button.y);
-                p.stage->dispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
+                // The web views lie over the stage and take the pointer first, as native views do.
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down ? p.web.press(at.x, at.y) : p.web.release(at.x, at.y)) break;
+                p.stage->dispatchPointer(down ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
             }
             break;
         case SDL_MOUSEMOTION: {
