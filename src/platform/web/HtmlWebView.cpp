@@ -89,10 +89,10 @@ void HtmlWebView::fetchPictures() {
             layer_.decodePicture(shared_from_this(), generation, address, std::move(*bytes));
             continue;
         }
-        request = http_.get(address, timeoutMs_, [self, generation, address](const HttpResponse& response) {
+        request = http_.get(address, timeoutMs_, [self, generation, picture = address](const HttpResponse& response) {
             auto view = self.lock();
             if (!view || view->generation_ != generation) return;
-            view->pictureFetched(address, response);
+            view->pictureFetched(picture, response);
         });
     }
 }
