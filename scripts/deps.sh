@@ -15,6 +15,8 @@ packages=(
   nlohmann-json3-dev libvorbis-dev
   # tests and benchmarks (Xvfb runs the window smoke test without a display)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # fuzzing: clang with libFuzzer and the sanitizers' runtime
+  clang libclang-rt-14-dev
 )
 # Only needed to regenerate the sounds or to load-test the server (bench/server/run.sh).
 if [[ "${KABEMI_DEV_TOOLS:-0}" == 1 ]]; then

@@ -1,57 +1,38 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "lib/KUtil.h"
-#include "platform/HeadlessPlatform.h"
-#include "system/store/MySqlLite.h"
+#include "platform/Files.h"
+#include "system/store/OneSQL.h"
+#include "system/store/StoreInspection.h"
 #include "system/store/StoreJson.h"
 
 namespace app {
 
 namespace {
 
-// The engine's screen text as plain text for a terminal.
-std::string plainMessage(std::string message) {
-    message = KUtil::xReplace(message, "<br>", "\n");
-    message = KUtil::xReplace(message, "&lt;", "<");
-    message = KUtil::xReplace(message, "&gt;", ">");
-    return KUtil::xReplace(message, "&amp;", "&");
-}
-
-// The folders and device facts the game's store is opened with, without starting the game.
-DatabaseSite siteOf(platform::HeadlessPlatform& device) {
-    const platform::Files& files = device.files();
-    DatabaseSite site;
-    site.privateDir = files.privateStorageDir();
-    site.installedDir = files.installedDir();
-    site.homeDir = site.privateDir;
-    site.windowsDesktop = device.device().os.find("Windows") != std::string::npos;
-    site.android = device.device().manufacturer.find("Android") != std::string::npos;
-    site.freeSpace = [&files](const std::filesystem::path& dir) { return files.freeSpaceBytes(dir); };
-    return site;
-}
+const std::string kStoreName = "kabemi";  // the root's appPrefix, which names the store
 
 }  // namespace
 
-// Opens the store the way the game does and prints every key, its type code and its value.
+// Prints every key of the saved progress with its type code and value. An inspection: it opens
+// the save read-only and changes nothing, whatever it finds.
 int runPrintSave(const Options& options) {
-    platform::HeadlessOptions headless;
-    headless.device = options.device;
-    headless.dataDir = dataFolder(options);
-    if (options.lang) headless.language = *options.lang;
-    platform::HeadlessPlatform device(headless);
-    MySqlLite* store = MySqlLite::getLocal(siteOf(device), "kabemi");
-    OneSQL* engine = MySqlLite::engine();
-    int code = 0;
-    if (!store || !engine || engine->inError()) {
-        std::cerr << "kabemi: the save data cannot be opened\n"
-                  << plainMessage(engine ? engine->errorMessage() : std::string()) << "\n";
-        code = 1;
-    } else {
-        std::cout << StoreJson::keys(store->data).dump(2) << "\n";
+    std::filesystem::path dataDir =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir();
+    std::filesystem::path userDatabase = dataDir / OneSQL::userDatabaseName(kStoreName);
+    StoreInspection inspection(userDatabase, kStoreName);
+    switch (inspection.finding()) {
+    case StoreInspection::Finding::Missing:
+        std::cerr << "kabemi: no save data: " << userDatabase.string() << " does not exist\n";
+        return 1;
+    case StoreInspection::Finding::Broken:
+        std::cerr << "kabemi: the save data is broken: " << userDatabase.string() << ": " << inspection.problem()
+                  << "\n";
+        return 1;
+    case StoreInspection::Finding::Keys: break;
     }
-    MySqlLite::releaseAll();
-    return code;
+    std::cout << StoreJson::keys(inspection.data()).dump(2) << "\n";
+    return 0;
 }
 
 }  // namespace app

@@ -9,6 +9,8 @@ void runFrameSteps(Services& s) {
     // Platform reports, in a fixed order (the web view's and the simulated ad networks' belong here).
     s.http.poll();
     s.audio.deliverReports();
+    s.extensions.deliverReports();
+    s.notifications.deliverReports();
     s.stage.tick();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/FrameSteps.h"
 #include "platform/SilentAudio.h"
 #include "platform/VirtualClock.h"
+#include "platform/tweet/TweetExtensions.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Renderer.h"
 #include "runtime/Stage.h"
@@ -36,6 +37,8 @@ struct HeadlessPlatform::Parts {
     Files files;
     RecordingBrowser browser;
     MemoryClipboard clipboard;
+    TweetExtensions extensions{device, files, browser};
+    RemoteNotifications notifications{device, files};
     FramePacer pacer;
     std::unique_ptr<rt::Renderer> renderer;  // made at the first screenshot
     std::uint64_t ticks = 0;
@@ -44,7 +47,8 @@ struct HeadlessPlatform::Parts {
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : parts_(std::make_unique<Parts>(std::move(options))),
       services_{*parts_->stage, parts_->device,  parts_->clock, parts_->timers,  parts_->frameLoop,
-                parts_->audio,  parts_->http,    parts_->files, parts_->browser, parts_->clipboard} {}
+                parts_->audio,  parts_->http,    parts_->files, parts_->browser, parts_->clipboard,
+                parts_->extensions, parts_->notifications} {}
 
 HeadlessPlatform::~HeadlessPlatform() {
     // Whatever the game left on the stage goes while every service is still there.
@@ -104,6 +108,8 @@ HttpClient& HeadlessPlatform::http() { return parts_->http; }
 Files& HeadlessPlatform::files() { return parts_->files; }
 RecordingBrowser& HeadlessPlatform::browser() { return parts_->browser; }
 MemoryClipboard& HeadlessPlatform::clipboard() { return parts_->clipboard; }
+TweetExtensions& HeadlessPlatform::extensions() { return parts_->extensions; }
+RemoteNotifications& HeadlessPlatform::notifications() { return parts_->notifications; }
 DeviceInfo& HeadlessPlatform::device() { return parts_->device; }
 std::uint64_t HeadlessPlatform::tickCount() const { return parts_->ticks; }
 

@@ -11,6 +11,7 @@
 //   p.tap(320, 560);                  // press and release at a stage point
 //   p.browser().opened();             // addresses the game handed to the system
 //   p.clipboard().text();
+//   p.extensions().posts();           // what the tweet extension posted
 //
 // The clock starts at 0 ms; each tick moves it by one frame interval (1000/24 ms at the default
 // rate, 1000 ms while the frame rate is 0). Sound is silent but its positions move with the clock.
@@ -31,6 +32,7 @@ class Stage;
 namespace platform {
 
 class SilentAudio;
+class TweetExtensions;
 class VirtualClock;
 
 struct HeadlessOptions {
@@ -83,6 +85,8 @@ public:
     Files& files();
     RecordingBrowser& browser();
     MemoryClipboard& clipboard();
+    TweetExtensions& extensions();
+    RemoteNotifications& notifications();
     DeviceInfo& device();
     std::uint64_t tickCount() const;
 

@@ -322,9 +322,9 @@ private:
 ScriptDriver::ScriptDriver(HeadlessPlatform& platform, const GameHooks* game) : platform_(platform), game_(game) {}
 
 std::optional<std::string> ScriptDriver::execute(const std::string& line) {
-    std::string text = trim(line.substr(0, line.find('#')));
-    if (text.empty()) return std::nullopt;
-    Words words(text);
+    Words words(line.substr(0, line.find('#')));
+    // Blank by any measure of white space (a form feed is one too).
+    if (words.size() == 0) return std::nullopt;
     return Commands(*this).run(words);
 }
 

@@ -7,8 +7,10 @@
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Http.h"
+#include "platform/NativeExtension.h"
 #include "platform/SystemBrowser.h"
 #include "platform/Timers.h"
+#include "platform/push/RemoteNotifications.h"
 
 namespace rt {
 class Stage;
@@ -30,6 +32,8 @@ struct Services {
     Files& files;
     SystemBrowser& browser;
     Clipboard& clipboard;
+    NativeExtensions& extensions;
+    RemoteNotifications& notifications;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/SdlAudio.h"
 #include "platform/SdlWindow.h"
 #include "platform/SilentAudio.h"
+#include "platform/tweet/TweetExtensions.h"
 #include "runtime/Stage.h"
 
 namespace platform {
@@ -54,6 +55,8 @@ struct WindowPlatform::Parts {
     std::unique_ptr<Files> files;
     XdgOpenBrowser browser;
     SdlClipboard clipboard;
+    std::unique_ptr<TweetExtensions> extensions;
+    std::unique_ptr<RemoteNotifications> notifications;
     std::unique_ptr<SdlWindow> window;
     FramePacer pacer;
     std::uint64_t frames = 0;
@@ -89,13 +92,15 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
     parts->device.screenHeight = parts->window->pixelHeight();
     parts->audio = openAudio(parts->clock);
     parts->files = std::make_unique<Files>(o.dataDir, o.installedDir);
+    parts->extensions = std::make_unique<TweetExtensions>(parts->device, *parts->files, parts->browser);
+    parts->notifications = std::make_unique<RemoteNotifications>(parts->device, *parts->files);
     return std::unique_ptr<WindowPlatform>(new WindowPlatform(std::move(parts)));
 }
 
 WindowPlatform::WindowPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
     Parts& p = *parts_;
     services_.reset(new Services{*p.stage, p.device, p.clock, p.timers, p.frameLoop, *p.audio, p.http, *p.files,
-                                 p.browser, p.clipboard});
+                                 p.browser, p.clipboard, *p.extensions, *p.notifications});
 }
 
 WindowPlatform::~WindowPlatform() {

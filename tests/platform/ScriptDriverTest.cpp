@@ -206,5 +206,10 @@ TEST_F(ScriptDriverTest, QuitEndsTheRunAndTheGameMayQuitItself) {
     EXPECT_EQ(frames, 15);
 }
 
+TEST_F(ScriptDriverTest, LinesOfOtherWhiteSpaceAreBlank) {
+    EXPECT_EQ(run("\f# a comment after a form feed\n\v\n \f \nframes 2\n"), 0) << said;
+    EXPECT_EQ(frames, 2);
+}
+
 }  // namespace
 }  // namespace platform
