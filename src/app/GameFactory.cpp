@@ -1,5 +1,7 @@
 #include "Commands.h"
+#include "GameScene.h"
 #include "GameSession.h"
+#include "system/scene/SceneController.h"
 
 namespace app {
 
@@ -7,6 +9,9 @@ std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, co
     MainSetup setup;
     setup.domain = serverDomain;
     setup.push_domain = serverDomain;
+    setup.registerScenes = [](SceneController& controller) {
+        controller.registScence(SceneKind::of<GameScene>(GameScene::SCENE_NAME));
+    };
     return std::make_unique<GameSession>(services, std::move(setup));
 }
 

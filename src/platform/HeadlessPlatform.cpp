@@ -78,6 +78,8 @@ void HeadlessPlatform::press(double x, double y) { parts_->stage->dispatchPointe
 void HeadlessPlatform::move(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Move, x, y); }
 void HeadlessPlatform::release(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Release, x, y); }
 
+void HeadlessPlatform::key(std::string_view name, bool shift) { parts_->stage->dispatchKey(name, shift); }
+
 void HeadlessPlatform::tap(double x, double y) {
     press(x, y);
     release(x, y);

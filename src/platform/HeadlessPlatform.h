@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Services.h"
 
@@ -68,6 +69,8 @@ public:
     void release(double x, double y);
     void tap(double x, double y);
     void pointerLeave();
+    // A key going down, as the window delivers it (names as rt::Event::key).
+    void key(std::string_view name, bool shift = false);
 
     // Device lifecycle as the driver's suspend and resume.
     void suspend();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -115,6 +116,7 @@ public:
             {"until", &Commands::until},     {"expect", &Commands::expect},   {"screenshot", &Commands::screenshot},
             {"tree", &Commands::tree},       {"state", &Commands::state},     {"suspend", &Commands::suspend},
             {"resume", &Commands::resume},   {"advance", &Commands::advance}, {"quit", &Commands::quit},
+            {"key", &Commands::key},
         };
         auto it = table.find(w[0]);
         if (it == table.end()) return "unknown command \"" + w[0] + "\" (docs/driver.md lists the commands)";
@@ -185,6 +187,19 @@ private:
         if (w[0] == "press") p_.press(at.x, at.y);
         else if (w[0] == "move") p_.move(at.x, at.y);
         else p_.release(at.x, at.y);
+        return std::nullopt;
+    }
+
+    // "key Left", "key Shift+Up": one key going down.
+    Failure key(const Words& w) {
+        static const std::set<std::string, std::less<>> names = {"Left", "Right", "Up", "Down", "Enter", "Space", "Escape"};
+        if (w.size() != 2) return std::string("needs key NAME (Left Right Up Down Enter Space Escape, Shift+ before it)");
+        std::string_view name = w[1];
+        bool shift = name.rfind("Shift+", 0) == 0;
+        if (shift) name.remove_prefix(6);
+        auto known = names.find(name);
+        if (known == names.end()) return "unknown key \"" + w[1] + "\"";
+        p_.key(*known, shift);
         return std::nullopt;
     }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/FramePacer.h"
 #include "platform/FrameSteps.h"
@@ -35,6 +36,21 @@ struct SdlVideo {
         return {};
     }
 };
+
+// The keys the game listens to, by the names rt::Event::key gives them; empty for the others.
+std::string_view gameKeyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        default: return {};
+    }
+}
 
 std::unique_ptr<Audio> openAudio(const Clock& clock) {
     if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open()) return sdl;
@@ -192,6 +208,8 @@ void WindowPlatform::handle(const void* sdlEvent) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) p.window->toggleFullScreen();
+            else if (std::string_view name = gameKeyName(e.key.keysym.sym); !name.empty())
+                p.stage->dispatchKey(name, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
