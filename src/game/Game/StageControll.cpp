@@ -58,7 +58,8 @@ void StageControll::readHitZones() {
         capture_ = childOf(picture, "capture");
         if (!capture_) capture_ = childOf(*holder, "capture");
     }
-    for (const auto& zone : {hitZone_, hitZoneSub_})
+    // Zones are never seen, nor drawn into a capture.
+    for (const auto& zone : {hitZone_, hitZoneSub_, capture_})
         if (zone) zone->setVisible(false);
 }
 
