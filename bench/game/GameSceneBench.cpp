@@ -7,7 +7,7 @@
 //   BM_GameSceneZooming: every other second the zoom fade runs (24 frames through black and back),
 //                        so half the timed frames are fade frames.
 //
-// Counters: median_ms, p90_ms, max_ms of the timed frames.
+// Counters: median_ms, p90_ms, max_ms of the timed frames; fade_median_ms, the fade frames alone.
 //
 //   taskset -c 2 build/bench/bin/bench_game --benchmark_counters_tabular=true
 
@@ -26,6 +26,8 @@
 #include "Game/StageControll.h"
 #include "GameScene.h"
 #include "Main.h"
+#include "Popup/PopupParts.h"
+#include "Popup/QuistionPop.h"
 #include "lib/Pro.h"
 #include "platform/HeadlessPlatform.h"
 #include "runtime/Renderer.h"
@@ -58,10 +60,14 @@ struct Game {
         root.pro->IDUpdateCheck();
         scene = root.root()->addChild(std::make_shared<GameScene>());
         scene->_start();
-        device.tick();
-        if (scene->quistionPop) scene->quistionPop->setVisible(false);
+        device.ticks(12);
+        // The question read and closed, the mark placed on the picture and blinking.
+        if (auto close = popupPart<rt::DisplayObject>(scene->quistionPop.get(), "animIn/toClose")) {
+            rt::Rectangle r = close->getBounds(close->root());
+            device.tap(r.x + r.width / 2, r.y + r.height / 2);
+        }
+        device.ticks(12);
         device.tap(420, 640);
-        scene->tapMark->setVisible(true);
         scene->tapTenmetsu->gotoAndPlay(GameScene::TENMETSU_BLINK);
     }
     ~Game() {
@@ -89,16 +95,23 @@ void gameFrames(benchmark::State& state, bool zooming) {
         cairo_surface_flush(target);
     };
     for (int i = 0; i < 24; ++i) frame();
-    std::vector<double> times;
+    std::vector<double> times, fades;
     for (auto _ : state) {
+        const bool fading = game.scene->stageBase->changeFlg != StageControll::CHANGE_NONE ||
+                            (zooming && frameNo % kFramesPerZoom == 0);
         const double ms = millisecondsOf(frame);
         state.SetIterationTime(ms / 1000);
         times.push_back(ms);
+        if (fading) fades.push_back(ms);
     }
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["p90_ms"] = times[times.size() * 9 / 10];
     state.counters["max_ms"] = times.back();
+    if (!fades.empty()) {
+        std::sort(fades.begin(), fades.end());
+        state.counters["fade_median_ms"] = fades[fades.size() / 2];
+    }
     cairo_surface_destroy(target);
 }
 

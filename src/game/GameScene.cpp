@@ -217,7 +217,8 @@ void GameScene::placeMark(const rt::Point& stagePoint) {
     if (!tapMark) return;
     int x = std::clamp(int(stagePoint.x), tapLeft, tapRight);
     int y = std::clamp(int(stagePoint.y), tapTop, tapBottom);
-    rt::Point local = tapMark->parent() ? tapMark->parent()->globalToLocal({double(x), double(y)}) : rt::Point{double(x), double(y)};
+    rt::Point local =
+        tapMark->parent() ? tapMark->parent()->globalToLocal({double(x), double(y)}) : rt::Point{double(x), double(y)};
     tapMark->setX(local.x);
     tapMark->setY(local.y);
 }
@@ -227,7 +228,8 @@ bool GameScene::checkZoomZone() const {
     const rt::DisplayObject& zone = *stageBase->zoomZoneMC();
     rt::Point centre = MyUtil::getGlobalPoint(zone);
     rt::Point mark = markPoint();
-    return std::abs(int(mark.x - centre.x)) <= zone.width() / 2 && std::abs(int(mark.y - centre.y)) <= zone.height() / 2;
+    return std::abs(int(mark.x - centre.x)) <= zone.width() / 2 &&
+           std::abs(int(mark.y - centre.y)) <= zone.height() / 2;
 }
 
 // The mark and the button as a press or a move over the picture leaves them.
@@ -272,15 +274,24 @@ void GameScene::releaseAt(const rt::Point& stagePoint) {
 void GameScene::clickFlgChecker() {
     BaseScene::clickFlgChecker();
     switch (clickFlg()) {
-        case CLICK_FLG_TO_BACK: toSelectScene(); break;
-        case CLICK_FLG_QUESTION: yoyakuPopNo = POP_NO_QUESTION; break;
-        case CLICK_FLG_HINT: yoyakuPopNo = POP_NO_HINT; break;
+        case CLICK_FLG_TO_BACK:
+            toSelectScene();
+            break;
+        case CLICK_FLG_QUESTION:
+            yoyakuPopNo = POP_NO_QUESTION;
+            break;
+        case CLICK_FLG_HINT:
+            yoyakuPopNo = POP_NO_HINT;
+            break;
         case CLICK_FLG_ANSWER:
             root().soundMaster->playSE(SoundMaster::SE_ENTER);
-            if (zoomFlg) startZoom();
-            else confirmSpot();
+            if (zoomFlg)
+                startZoom();
+            else
+                confirmSpot();
             break;
-        default: break;
+        default:
+            break;
     }
     setClickFlg(0);
 }
@@ -314,7 +325,8 @@ bool GameScene::colRecTap(const rt::Point& mark, const rt::DisplayObject& zone) 
 void GameScene::startZoom() {
     if (!stageBase) return;
     stageBase->nextRoomSet([weak = weak_from_this()] {
-        if (auto self = rt::as<GameScene>(weak.lock()); self && self->toTapStage) self->toTapStage->setMouseEnabled(true);
+        if (auto self = rt::as<GameScene>(weak.lock()); self && self->toTapStage)
+            self->toTapStage->setMouseEnabled(true);
     });
     if (toTapStage) toTapStage->setMouseEnabled(false);
     if (toAnswer) toAnswer->setVisible(false);
@@ -332,10 +344,14 @@ BasePopup::CloseFunc GameScene::closeFunc() {
 
 BasePopup* GameScene::openPopup() const {
     switch (currentPopNo) {
-        case POP_NO_QUESTION: return quistionPop.get();
-        case POP_NO_HINT: return hintPop.get();
-        case POP_NO_ANSWER: return answerPop.get();
-        default: return nullptr;
+        case POP_NO_QUESTION:
+            return quistionPop.get();
+        case POP_NO_HINT:
+            return hintPop.get();
+        case POP_NO_ANSWER:
+            return answerPop.get();
+        default:
+            return nullptr;
     }
 }
 
@@ -412,8 +428,10 @@ void GameScene::popupCloseFunc() {
         answerClosed();
         return;
     }
-    if (currentPopNo == POP_NO_QUESTION) dropPopup(std::exchange(quistionPop, nullptr));
-    else if (currentPopNo == POP_NO_HINT) dropPopup(std::exchange(hintPop, nullptr));
+    if (currentPopNo == POP_NO_QUESTION)
+        dropPopup(std::exchange(quistionPop, nullptr));
+    else if (currentPopNo == POP_NO_HINT)
+        dropPopup(std::exchange(hintPop, nullptr));
     BaseScene::popupCloseFunc();
 }
 
@@ -440,7 +458,8 @@ void GameScene::answerClosed() {
             checkInterMovie(collectFlg ? 1 : 2);
             toSelectScene();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -480,8 +499,9 @@ void GameScene::onKey(rt::Event& e) {
     if (key == "Left" || key == "Right" || key == "Up" || key == "Down") {
         if (!keyMovesMark()) return;
         double step = e.shiftKey ? KEY_STEP_SHIFT : KEY_STEP;
-        rt::Point at = tapMark && tapMark->visible() ? markPoint()
-                                                      : rt::Point{(tapLeft + tapRight) / 2.0, (tapTop + tapBottom) / 2.0};
+        rt::Point at = tapMark && tapMark->visible()
+                           ? markPoint()
+                           : rt::Point{(tapLeft + tapRight) / 2.0, (tapTop + tapBottom) / 2.0};
         if (key == "Left") at.x -= step;
         if (key == "Right") at.x += step;
         if (key == "Up") at.y -= step;
@@ -490,7 +510,8 @@ void GameScene::onKey(rt::Event& e) {
         at.y = std::clamp(at.y, double(tapTop), double(tapBottom));
         tapAt(at);
     } else if (key == "Enter" || key == "Space") {
-        if (currentPopNo == POP_NO_NONE && toAnswer && toAnswer->visible() && toAnswer->mouseEnabled()) tapOn(*toAnswer);
+        if (currentPopNo == POP_NO_NONE && toAnswer && toAnswer->visible() && toAnswer->mouseEnabled())
+            tapOn(*toAnswer);
     } else if (key == "Escape") {
         BasePopup* popup = currentPopNo == POP_NO_QUESTION || currentPopNo == POP_NO_HINT ? openPopup() : nullptr;
         if (popup) {

@@ -6,12 +6,15 @@
 #include "Popup/QuistionPop.h"
 #include "SaveDataManager.h"
 #include "lib/Pro.h"
+#include "lib/SoundMaster.h"
+#include "system/sound/MySound.h"
 #include "runtime/library/Library.h"
 #include "system/scene/SceneController.h"
 #include "system/text/TextManager.h"
 
-GamePlayTest::GamePlayTest()
-    : device_(std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir_.path()})) {
+GamePlayTest::GamePlayTest(const std::string& device)
+    : device_(std::make_unique<platform::HeadlessPlatform>(
+          platform::HeadlessOptions{.device = device, .dataDir = dir_.path()})) {
     static bool libraryLoaded = [] {
         rt::Library& library = rt::Library::shared();
         library.loadInstalled(KABEMI_INSTALLED_DIR);
@@ -88,6 +91,13 @@ void GamePlayTest::tapAnswerButton(GameScene& scene, const char* name) {
 void GamePlayTest::runChange() {
     tick();
     for (int i = 0; i < 400 && root_->sceneController->changing(); ++i) tick();
+}
+
+std::vector<std::string> GamePlayTest::effectsSounding() const {
+    std::vector<std::string> names;
+    for (const auto& [name, sound] : root_->soundMaster->sm.mySoundSEArr)
+        if (sound->playFlg == 1) names.push_back(name);
+    return names;
 }
 
 int GamePlayTest::eriasStatus(int question) const { return root_->saveData->getEriasStatus(question); }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "GameScene.h"
 #include "Main.h"
@@ -17,7 +19,9 @@ class SelectStandIn : public BaseScene {};
 // registered with the controller.
 class GamePlayTest : public ::testing::Test {
 protected:
-    GamePlayTest();
+    GamePlayTest() : GamePlayTest("desktop") {}
+    // On one of the device profiles ("android", "ios", ...).
+    explicit GamePlayTest(const std::string& device);
     ~GamePlayTest() override;
 
     void tick(int n = 1) { device_->ticks(n); }
@@ -40,6 +44,8 @@ protected:
     // Runs frames until the controller has finished its change (or a bound is reached).
     void runChange();
 
+    // The sound effects sounding now.
+    std::vector<std::string> effectsSounding() const;
     int eriasStatus(int question) const;
     int stagesStatus(int stage) const;
 

@@ -19,7 +19,9 @@ public:
         if (!root_.so->data.has(key)) return std::nullopt;
         return root_.so->data.get(key).toText();
     }
-    nlohmann::json state() const override { return {{"scene", sceneName()}, {"popup", ""}, {"store", nlohmann::json::object()}}; }
+    nlohmann::json state() const override {
+        return {{"scene", sceneName()}, {"popup", ""}, {"store", nlohmann::json::object()}};
+    }
 
 private:
     Main& root_;

@@ -6,6 +6,10 @@
 #include "Popup/AnswerPop.h"
 #include "Popup/QuistionPop.h"
 #include "SaveDataManager.h"
+#include "Game/Header.h"
+#include "lib/SoundMaster.h"
+#include "runtime/TextField.h"
+#include <algorithm>
 #include "lib/Pro.h"
 #include "system/scene/SceneController.h"
 
@@ -70,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpotCase{"in the hit zone", 1, 540, 600, true},
                       SpotCase{"on the hit zone's right edge", 1, 580, 560, true},
                       SpotCase{"just past the sub zone's edge", 1, 542, 700, false},
-                      SpotCase{"in the sub zone only", 1, 470, 780, true},
-                      SpotCase{"a miss", 1, 150, 300, false},
+                      SpotCase{"in the sub zone only", 1, 470, 780, true}, SpotCase{"a miss", 1, 150, 300, false},
                       SpotCase{"in a holder's hit zone, clamped to the tap rectangle", 3, 639, 500, true},
                       SpotCase{"a room whose first frame's hit zone is far", 2, 320, 700, false}));
 
@@ -221,10 +224,11 @@ TEST_P(GameLeaveTest, TheAnswerPopupsButtonsLeaveTheScene) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, GameLeaveTest,
-                         ::testing::Values(LeaveCase{"next after a correct answer", 1, 540, 600, "toNext", "GameScene", 2},
-                                           LeaveCase{"retry after a miss", 1, 150, 300, "toNext", "GameScene", 1},
-                                           LeaveCase{"back to select after a miss", 1, 150, 300, "toSelect", "SelectScene", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, GameLeaveTest,
+    ::testing::Values(LeaveCase{"next after a correct answer", 1, 540, 600, "toNext", "GameScene", 2},
+                      LeaveCase{"retry after a miss", 1, 150, 300, "toNext", "GameScene", 1},
+                      LeaveCase{"back to select after a miss", 1, 150, 300, "toSelect", "SelectScene", 1}));
 
 TEST_F(GameSceneTest, BackToSelectAfterOpeningARoomMarksItsDoorToOpen) {
     auto scene = play(3);
@@ -237,6 +241,72 @@ TEST_F(GameSceneTest, BackToSelectAfterOpeningARoomMarksItsDoorToOpen) {
     EXPECT_EQ(root().sceneController->getStartClass().name(), "SelectScene");
     EXPECT_TRUE(root().pro->nextOpenFlg);
 }
+
+TEST_F(GameSceneTest, TheHeadersButtonsOpenTheQuestionAndTheHint) {
+    auto scene = play(1);
+    toPlaying(*scene);
+    tapOn(*scene->header->toHint);
+    tick();
+    EXPECT_TRUE(scene->hintPop);
+    EXPECT_FALSE(scene->quistionPop);
+    tapOn(*scene->header->toQuestion);
+    tick();
+    EXPECT_FALSE(scene->quistionPop) << "a popup asked for while another is open never opens";
+}
+
+TEST_F(GameSceneTest, TheMusicButtonStepsToTheNextTrackAndShowsItsNumber) {
+    auto scene = play(1);
+    toPlaying(*scene);
+    ASSERT_TRUE(scene->bgmNo);
+    EXPECT_EQ(scene->bgmNo->text(), "1");
+    tapOn(*scene->changeBGM);
+    EXPECT_EQ(scene->bgmNo->text(), "2");
+    EXPECT_EQ(root().soundMaster->currentNo(), 2);
+}
+
+TEST_F(GameSceneTest, TheFlickerSoundsOnceOnTheStepFromFrame78To79) {
+    auto scene = play(1);
+    auto chika = [this] {
+        auto now = effectsSounding();
+        return std::find(now.begin(), now.end(), SoundMaster::SE_CHIKACHIKA) != now.end();
+    };
+    tick(77);  // the animation on frame 78
+    EXPECT_EQ(scene->startAnimation->currentFrame(), 78);
+    EXPECT_FALSE(chika());
+    tick();
+    EXPECT_TRUE(chika());
+    root().soundMaster->stopSEAll();
+    tick(12);
+    EXPECT_FALSE(chika());
+}
+
+struct DisplayCase {
+    const char* device;
+    double headerY;
+    double answerY;
+    double stageY;
+};
+
+class GameDisplayTest : public GamePlayTest, public ::testing::WithParamInterface<DisplayCase> {
+protected:
+    GameDisplayTest() : GamePlayTest(GetParam().device) {}
+};
+
+// The header goes up by the top margin (at most 80); the picture is fitted to the bottom margin
+// by moving the answer button down, or the picture up when the margin is too small.
+TEST_P(GameDisplayTest, FitsTheScreenToTheDisplay) {
+    const DisplayCase& c = GetParam();
+    auto scene = play(1);
+    EXPECT_DOUBLE_EQ(scene->header->y(), c.headerY);
+    EXPECT_DOUBLE_EQ(scene->toAnswer->y(), c.answerY);
+    EXPECT_DOUBLE_EQ(scene->stageBase->y(), c.stageY);
+    EXPECT_DOUBLE_EQ(scene->toTapStage->y(), 560 + c.stageY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameDisplayTest,
+                         ::testing::Values(DisplayCase{"windows", 0, 1000, -12},   // no margin
+                                           DisplayCase{"android", -9, 1000, -12},  // 9 < the gap of 24
+                                           DisplayCase{"ios", -80, 1066.5, 0}));   // 133: header capped
 
 // ---- Keys ----
 

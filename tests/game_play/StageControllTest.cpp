@@ -95,8 +95,10 @@ TEST_P(StageCaptureTest, DrawsTheRegionIntoAnOpaquePicture) {
     const CaptureCase& c = GetParam();
     auto scene = play(c.question);
     StageControll& stage = *scene->stageBase;
-    if (c.sub) stage.hitZoneSubMC();
-    else stage.hitZoneMC();
+    if (c.sub)
+        stage.hitZoneSubMC();
+    else
+        stage.hitZoneMC();
     auto picture = stage.answerBitCapture();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), c.width);

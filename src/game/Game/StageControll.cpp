@@ -112,8 +112,10 @@ std::shared_ptr<rt::DisplayObject> StageControll::hitZoneSubMC() {
 void StageControll::checkZoom(bool zoomFlg) {
     if (!eyeIcon_) return;
     eyeIcon_->setVisible(!zoomFlg);
-    if (zoomFlg) eyeIcon_->stop();
-    else eyeIcon_->play();
+    if (zoomFlg)
+        eyeIcon_->stop();
+    else
+        eyeIcon_->play();
 }
 
 void StageControll::nextRoomSet(std::function<void()> endFunc) {
@@ -148,8 +150,9 @@ void StageControll::_play_loop() {
 }
 
 std::shared_ptr<rt::BitmapData> StageControll::answerBitCapture() const {
-    const std::shared_ptr<rt::DisplayObject>& region =
-        capture_ ? capture_ : hitFlg == HIT_ZONE_SUB ? hitZoneSub_ : hitZone_;
+    const std::shared_ptr<rt::DisplayObject>& region = capture_                 ? capture_
+                                                       : hitFlg == HIT_ZONE_SUB ? hitZoneSub_
+                                                                                : hitZone_;
     if (!region) return nullptr;
     double w = region->width();
     double h = region->height();
