@@ -513,13 +513,28 @@ void GameScene::onKey(rt::Event& e) {
         if (currentPopNo == POP_NO_NONE && toAnswer && toAnswer->visible() && toAnswer->mouseEnabled())
             tapOn(*toAnswer);
     } else if (key == "Escape") {
-        BasePopup* popup = currentPopNo == POP_NO_QUESTION || currentPopNo == POP_NO_HINT ? openPopup() : nullptr;
-        if (popup) {
-            if (auto close = popupPart<rt::DisplayObject>(popup, "animIn/toClose")) tapOn(*close);
-        } else if (currentPopNo == POP_NO_NONE && header && header->toStageBack) {
-            tapOn(*header->toStageBack);
-        }
+        if (std::shared_ptr<rt::DisplayObject> back = backButton()) tapOn(*back);
     }
+}
+
+// What Escape presses: the open popup's way back (the question or hint popup's close button, the
+// answer popup's button to the select screen), or the header's back button; none while that
+// button is hidden or takes no presses.
+std::shared_ptr<rt::DisplayObject> GameScene::backButton() const {
+    std::shared_ptr<rt::DisplayObject> button;
+    if (currentPopNo == POP_NO_QUESTION || currentPopNo == POP_NO_HINT) {
+        button = popupPart<rt::DisplayObject>(openPopup(), "animIn/toClose");
+    } else if (currentPopNo == POP_NO_ANSWER) {
+        // After a clear that opened the next room, the next button is the one that leads there.
+        const char* name = answerPop->collectFlg && answerPop->notNextFlg ? "toNext" : "toSelect";
+        auto anim = popupPart(answerPop.get(), answerPop->collectFlg ? "clearMC/anim" : "missMC/anim");
+        button = popupPart<rt::DisplayObject>(anim.get(), name);
+    } else if (header) {
+        button = header->toStageBack;
+    }
+    auto pressable = rt::as<rt::InteractiveObject>(button);
+    if (!pressable || !pressable->visible() || !pressable->mouseEnabled()) return nullptr;
+    return button;
 }
 
 void GameScene::tapOn(const rt::DisplayObject& object) const {

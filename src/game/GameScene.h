@@ -121,6 +121,7 @@ private:
 
     void onKey(rt::Event& e);
     bool keyMovesMark() const;
+    std::shared_ptr<rt::DisplayObject> backButton() const;
     void tapOn(const rt::DisplayObject& object) const;
     void tapAt(const rt::Point& stagePoint) const;
 

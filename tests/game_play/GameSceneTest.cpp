@@ -360,6 +360,37 @@ TEST_F(GameSceneTest, EscapeClosesTheQuestionPopupThenLeavesTheRoom) {
     EXPECT_EQ(root().sceneController->getStartClass().name(), "SelectScene");
 }
 
+struct EscapeCase {
+    const char* what;
+    int question;
+    double x, y;
+    bool nextOpened;
+};
+
+class GameEscapeTest : public GamePlayTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(GameEscapeTest, EscapeOnTheAnswerPopupGoesBackToSelectOnceItsButtonsTakePresses) {
+    const EscapeCase& c = GetParam();
+    auto scene = play(c.question);
+    toPlaying(*scene);
+    tapStage(c.x, c.y);
+    answerAndWait(*scene);
+    device().key("Escape");
+    runChange();
+    EXPECT_EQ(root().sceneController->getStartClass().name(), "") << "the result is still coming in";
+    for (int i = 0; i < 200 && root().sceneController->getStartClass().name().empty(); ++i) {
+        tick();
+        device().key("Escape");
+    }
+    runChange();
+    EXPECT_EQ(root().sceneController->getStartClass().name(), "SelectScene") << c.what;
+    EXPECT_EQ(root().pro->nextOpenFlg, c.nextOpened) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, GameEscapeTest,
+                         ::testing::Values(EscapeCase{"after a miss", 1, 150, 300, false},
+                                           EscapeCase{"after a clear that opened the next room", 3, 610, 500, true}));
+
 TEST_F(GameSceneTest, ArrowKeysDoNothingWhileAPopupIsOpen) {
     auto scene = play(1);
     for (int i = 0; i < 120 && !scene->quistionPop; ++i) tick();
