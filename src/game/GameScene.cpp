@@ -201,9 +201,14 @@ void GameScene::play_loop() {
         }
     } else if (playStat == STAT_PLAYING) {
         if (stageBase) stageBase->_play_loop();
-        if (answerWaitFlg && --answerWaitCnt <= 0) {
-            answerWaitFlg = false;
-            yoyakuPopNo = POP_NO_ANSWER;
+        if (answerWaitFlg) {
+            if (answerWaitCnt > 0) --answerWaitCnt;
+            // A question or hint popup opened during the wait is closed first: the verdict is
+            // never dropped.
+            if (answerWaitCnt <= 0 && currentPopNo == POP_NO_NONE) {
+                answerWaitFlg = false;
+                yoyakuPopNo = POP_NO_ANSWER;
+            }
         }
     }
     loopEndSteps();

@@ -4,6 +4,8 @@
 #include "runtime/Cast.h"
 #include "GamePlayFixture.h"
 #include "Popup/AnswerPop.h"
+#include "Popup/HintPop.h"
+#include "Popup/PopupParts.h"
 #include "Popup/QuistionPop.h"
 #include "SaveDataManager.h"
 #include "Game/Header.h"
@@ -116,6 +118,25 @@ TEST_F(GameSceneTest, TheAnswerPopupOpensThirtySixFramesAfterTheAnswer) {
     EXPECT_TRUE(scene->answerPop->visible());
     EXPECT_TRUE(scene->answerPop->collectFlg);
     EXPECT_FALSE(scene->tapMark->visible());
+}
+
+TEST_F(GameSceneTest, AHintOpenedDuringTheWaitDelaysTheVerdictUntilItCloses) {
+    auto scene = play(1);
+    toPlaying(*scene);
+    tapStage(540, 600);
+    tapOn(*scene->toAnswer);
+    tick();
+    tapOn(*scene->header->toHint);
+    tick(40);
+    ASSERT_TRUE(scene->hintPop);
+    EXPECT_FALSE(scene->answerPop);
+    auto close = popupPart<rt::DisplayObject>(scene->hintPop.get(), "animIn/toClose");
+    ASSERT_TRUE(close);
+    tapOn(*close);
+    for (int i = 0; i < 60 && !scene->answerPop; ++i) tick();
+    EXPECT_FALSE(scene->hintPop);
+    ASSERT_TRUE(scene->answerPop);
+    EXPECT_TRUE(scene->answerPop->collectFlg);
 }
 
 TEST_F(GameSceneTest, ACorrectAnswerSavesProgressWhenTheAnswerPopupOpens) {
