@@ -52,6 +52,9 @@ std::string_view gameKeyName(SDL_Keycode key) {
     }
 }
 
+// A held arrow key keeps moving; the other keys act once per press.
+bool isArrow(std::string_view name) { return name == "Left" || name == "Right" || name == "Up" || name == "Down"; }
+
 std::unique_ptr<Audio> openAudio(const Clock& clock) {
     if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open()) return sdl;
     return std::make_unique<SilentAudio>(clock);
@@ -208,7 +211,7 @@ void WindowPlatform::handle(const void* sdlEvent) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) p.window->toggleFullScreen();
-            else if (std::string_view name = gameKeyName(e.key.keysym.sym); !name.empty())
+            else if (std::string_view name = gameKeyName(e.key.keysym.sym); !name.empty() && (e.key.repeat == 0 || isArrow(name)))
                 p.stage->dispatchKey(name, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
