@@ -86,13 +86,14 @@ void HeadlessPlatform::release(double x, double y) {
     if (!parts_->web.release(x, y)) parts_->stage->dispatchPointer(rt::PointerKind::Release, x, y);
 }
 
+void HeadlessPlatform::key(std::string_view name, bool shift) { parts_->stage->dispatchKey(name, shift); }
+
 void HeadlessPlatform::tap(double x, double y) {
     press(x, y);
     release(x, y);
 }
 
 void HeadlessPlatform::pointerLeave() { parts_->stage->pointerLeft(); }
-void HeadlessPlatform::key(std::string_view name) { parts_->stage->dispatchKey(name); }
 
 void HeadlessPlatform::suspend() { parts_->frameLoop.emitDeactivate(); }
 void HeadlessPlatform::resume() { parts_->frameLoop.emitActivate(); }

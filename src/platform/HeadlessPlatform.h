@@ -71,8 +71,8 @@ public:
     void release(double x, double y);
     void tap(double x, double y);
     void pointerLeave();
-    // A key going down, as the window delivers it: "Enter", "Space", "Escape".
-    void key(std::string_view name);
+    // A key going down, as the window delivers it (names as rt::Event::key).
+    void key(std::string_view name, bool shift = false);
 
     // Device lifecycle as the driver's suspend and resume.
     void suspend();

@@ -201,6 +201,19 @@ private:
         return std::nullopt;
     }
 
+    // "key Left", "key Shift+Up": one key going down.
+    Failure key(const Words& w) {
+        static const std::set<std::string, std::less<>> names = {"Left", "Right", "Up", "Down", "Enter", "Space", "Escape"};
+        if (w.size() != 2) return std::string("needs key NAME (Left Right Up Down Enter Space Escape, Shift+ before it)");
+        std::string_view name = w[1];
+        bool shift = name.rfind("Shift+", 0) == 0;
+        if (shift) name.remove_prefix(6);
+        auto known = names.find(name);
+        if (known == names.end()) return "unknown key \"" + w[1] + "\"";
+        p_.key(*known, shift);
+        return std::nullopt;
+    }
+
     Failure drag(const Words& w) {
         rt::Point from, to;
         std::optional<int> n = w.size() == 6 ? count(w[5]) : std::nullopt;
@@ -329,13 +342,6 @@ private:
         std::string payload = w.restAfter(1);
         if (payload.empty()) return std::string("needs notify TEXT");
         p_.notifications().receive(payload);
-        return std::nullopt;
-    }
-
-    Failure key(const Words& w) {
-        static const std::set<std::string> keys{"Enter", "Space", "Escape"};
-        if (w.size() != 2 || !keys.count(w[1])) return std::string("needs key Enter|Space|Escape");
-        p_.key(w[1]);
         return std::nullopt;
     }
 

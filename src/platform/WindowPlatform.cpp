@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "platform/FramePacer.h"
 #include "platform/FrameSteps.h"
@@ -36,6 +37,24 @@ struct SdlVideo {
         return {};
     }
 };
+
+// The keys the game listens to, by the names rt::Event::key gives them; empty for the others.
+std::string_view gameKeyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        default: return {};
+    }
+}
+
+// A held arrow key keeps moving; the other keys act once per press.
+bool isArrow(std::string_view name) { return name == "Left" || name == "Right" || name == "Up" || name == "Down"; }
 
 std::unique_ptr<Audio> openAudio(const Clock& clock) {
     std::string why;
@@ -205,15 +224,9 @@ void WindowPlatform::handle(const void* sdlEvent) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat != 0) break;
-            switch (e.key.keysym.sym) {
-                case SDLK_F11: p.window->toggleFullScreen(); break;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER: p.stage->dispatchKey("Enter"); break;
-                case SDLK_SPACE: p.stage->dispatchKey("Space"); break;
-                case SDLK_ESCAPE: p.stage->dispatchKey("Escape"); break;
-                default: break;
-            }
+            if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) p.window->toggleFullScreen();
+            else if (std::string_view name = gameKeyName(e.key.keysym.sym); !name.empty() && (e.key.repeat == 0 || isArrow(name)))
+                p.stage->dispatchKey(name, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
