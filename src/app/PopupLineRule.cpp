@@ -1,6 +1,7 @@
 #include "PopupLineRule.h"
 
 #include <algorithm>
+#include <map>
 
 #include "Popup/PopupText.h"
 #include "lib/KUtil.h"
@@ -22,20 +23,39 @@ struct PopupField {
     const char* symbol;
     int frame;
     const char* child;
-    int column;  // of quest.txt
+    const char* file;
+    int column;
     const char* text;
 };
 
 // The fields the popups put the story's texts in. An answer is shown beside the picture when a
-// banner takes the room below it and under the picture otherwise; so is a miss text.
+// banner takes the room below it and under the picture otherwise; so is a miss text. A keyword's
+// commentary gets its row here with the field that shows it.
 constexpr PopupField kFields[] = {
-    {"QuistionText", 1, "questionHonbun", Pro::QUESTION_Q_MESSAGE, "question"},
-    {"AnswerTextSide", 1, "boyaki", Pro::QUESTION_ANSWER_MESSAGE, "answer"},
-    {"AnswerTextWide", 1, "boyaki", Pro::QUESTION_ANSWER_MESSAGE, "answer"},
-    {"MissTextShort", 1, "boyaki", Pro::QUESTION_MISS_MESSAGE, "miss text"},
-    {"MissTextTall", 1, "boyaki", Pro::QUESTION_MISS_MESSAGE, "miss text"},
-    {"HintPages", 3, "hintText", Pro::QUESTION_HINT_MESSAGE, "hint"},
+    {"QuistionText", 1, "questionHonbun", Pro::QUEST_FILE, Pro::QUESTION_Q_MESSAGE, "question"},
+    {"AnswerTextSide", 1, "boyaki", Pro::QUEST_FILE, Pro::QUESTION_ANSWER_MESSAGE, "answer"},
+    {"AnswerTextWide", 1, "boyaki", Pro::QUEST_FILE, Pro::QUESTION_ANSWER_MESSAGE, "answer"},
+    {"MissTextShort", 1, "boyaki", Pro::QUEST_FILE, Pro::QUESTION_MISS_MESSAGE, "miss text"},
+    {"MissTextTall", 1, "boyaki", Pro::QUEST_FILE, Pro::QUESTION_MISS_MESSAGE, "miss text"},
+    {"HintPages", 3, "hintText", Pro::QUEST_FILE, Pro::QUESTION_HINT_MESSAGE, "hint"},
 };
+
+// How a report names a row: a question by its id as the stage catalogue numbers it (a sub number
+// 1 starts the next stage), a keyword by its number.
+std::vector<std::string> rowNames(const std::string& file, const std::vector<Pro::Row>& rows) {
+    std::vector<std::string> names(rows.size());
+    int stage = 0;
+    for (size_t row = 1; row < rows.size(); ++row) {
+        if (file != Pro::QUEST_FILE) {
+            names[row] = "keyword " + std::to_string(row);
+            continue;
+        }
+        std::string sub = rows[row].size() > Pro::QUESTION_QUIZ_NO ? rows[row][Pro::QUESTION_QUIZ_NO] : "";
+        if (sub == "1") ++stage;
+        names[row] = std::to_string(stage) + "_" + sub;
+    }
+    return names;
+}
 
 int charactersOn(const std::u32string& line) {
     return static_cast<int>(std::count_if(line.begin(), line.end(), [](char32_t c) { return c != U' '; }));
@@ -64,22 +84,17 @@ std::vector<PopupLineRule::Orphan> PopupLineRule::orphans(rt::TextField& field, 
 void PopupLineRule::check(const std::filesystem::path& textFolder, std::vector<AssetProblem>& problems) {
     platform::Files files(platform::Files::defaultPrivateStorageDir(), textFolder.parent_path());
     TextManager texts(files);
-    texts.addFile(Pro::QUEST_FILE);
-    std::vector<Pro::Row> rows = Pro(texts)._textSetVecVecString(Pro::QUEST_FILE);
-    if (rows.size() <= 1) {
-        notes_ += "no textfile/quest.txt yet: the popup line rule waits for it\n";
-        return;
-    }
-    // Question ids as the stage catalogue numbers them: a sub number 1 starts the next stage.
-    std::vector<std::string> ids(rows.size());
-    int stage = 0;
-    for (size_t row = 1; row < rows.size(); ++row) {
-        std::string sub = rows[row].size() > Pro::QUESTION_QUIZ_NO ? rows[row][Pro::QUESTION_QUIZ_NO] : "";
-        if (sub == "1") ++stage;
-        ids[row] = std::to_string(stage) + "_" + sub;
-    }
-    questions_ = static_cast<int>(rows.size()) - 1;
+    Pro catalogue(texts);
+    std::map<std::string, std::vector<Pro::Row>> rowsOf;
     for (const auto& f : kFields) {
+        if (!rowsOf.count(f.file)) {
+            texts.addFile(f.file);
+            rowsOf[f.file] = catalogue._textSetVecVecString(f.file);
+            if (rowsOf[f.file].size() <= 1)
+                notes_ += std::string("no textfile/") + f.file + " yet: its lines wait for it\n";
+        }
+        const std::vector<Pro::Row>& rows = rowsOf[f.file];
+        if (rows.size() <= 1) continue;
         auto holder = rt::as<rt::MovieClip>(library_.create(f.symbol));
         if (holder) holder->gotoAndStop(f.frame);
         auto field = holder ? rt::as<rt::TextField>(holder->getChildByName(f.child)) : nullptr;
@@ -91,10 +106,12 @@ void PopupLineRule::check(const std::filesystem::path& textFolder, std::vector<A
             continue;
         }
         ++fields_;
+        const std::vector<std::string> names = rowNames(f.file, rows);
         for (size_t row = 1; row < rows.size(); ++row) {
             if (rows[row].size() <= static_cast<size_t>(f.column)) continue;
+            ++texts_;
             for (const Orphan& o : orphans(*field, rows[row][f.column]))
-                problems.push_back({Pro::QUEST_FILE, "", ids[row] + " " + f.text,
+                problems.push_back({f.file, "", names[row] + " " + f.text,
                                     "line " + std::to_string(o.line) + " wraps in " + f.symbol + "." + f.child +
                                         ", leaving \"" + o.wrapped + "\" alone on a line",
                                     static_cast<int>(row)});
@@ -103,8 +120,8 @@ void PopupLineRule::check(const std::filesystem::path& textFolder, std::vector<A
 }
 
 std::string PopupLineRule::summary() const {
-    return "popup lines: " + std::to_string(questions_) + " questions measured in " + std::to_string(fields_) +
-           " fields\n" + notes_;
+    return "popup lines: " + std::to_string(texts_) + " texts measured in " + std::to_string(fields_) + " fields\n" +
+           notes_;
 }
 
 }  // namespace app

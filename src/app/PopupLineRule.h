@@ -17,7 +17,8 @@ namespace app {
 // The story's lines as the popups lay them out. A popup breaks a text where it says "return" and
 // wraps what is too long for its field; a line only a little too long leaves a few characters
 // alone on a line of their own. Every line of every question, answer, miss text and hint is laid
-// out in each field that shows it, with that field's own font, size and width.
+// out in each field that shows it, with that field's own font, size and width, as the popup
+// shows it.
 class PopupLineRule {
 public:
     // Fewer characters than this on a wrapped line read as a stray word.
@@ -36,15 +37,16 @@ public:
     // that the field wraps with too little on a wrapped line. The field keeps the text.
     static std::vector<Orphan> orphans(rt::TextField& field, std::string_view catalogueText);
 
-    // Checks quest.txt of the folder; a missing file or field is noted, not measured.
+    // Checks the texts of the folder's quest.txt (and words.txt, once a field shows them); a
+    // missing text file is noted, a missing field is a problem.
     void check(const std::filesystem::path& textFolder, std::vector<rt::library::AssetProblem>& problems);
 
-    // "popup lines: 54 questions measured in 6 fields", and what waited.
+    // "popup lines: 324 texts measured in 6 fields", and what waited.
     std::string summary() const;
 
 private:
     rt::Library& library_;
-    int questions_ = 0, fields_ = 0;
+    int texts_ = 0, fields_ = 0;
     std::string notes_;
 };
 

@@ -92,7 +92,7 @@ TEST_F(PopupLineCheck, TextsThatFitTheRealFieldsPass) {
     PopupLineRule rule(*library);
     rule.check(questFolder("鍵はどこ？", "冷蔵庫の扉にreturn鍵があった。"), problems);
     for (const auto& p : problems) ADD_FAILURE() << p.describe();
-    EXPECT_NE(rule.summary().find("1 questions measured in 6 fields"), std::string::npos) << rule.summary();
+    EXPECT_NE(rule.summary().find("6 texts measured in 6 fields"), std::string::npos) << rule.summary();
 }
 
 TEST_F(PopupLineCheck, AnAnswerOneCharacterTooLongForTheSideBoxIsReportedWithItsQuestion) {
