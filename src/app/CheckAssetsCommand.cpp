@@ -1,7 +1,7 @@
 // kabemi --check-assets: loads every library symbol, checks every reference, then the content
 // rules the screens rely on: the frame behaviours of the shared clips, a hit zone in every room
 // picture, zones that fit the picture and stay unseen, a room picture for every question and
-// capture of the text files.
+// capture of the text files, and no story line that a popup's field would wrap leaving a stray word.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "PopupLineRule.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Cast.h"
 #include "runtime/library/AssetChecker.h"
@@ -414,6 +415,8 @@ int runCheckAssets(const Options&) {
     rules.roomPictures();
     rules.roomZones();
     rules.catalogue(installed / "textfile");
+    PopupLineRule popupLines(library);
+    popupLines.check(installed / "textfile", report.problems);
 
     std::cout << "checked " << report.symbols << " symbols, " << report.instances << " placements, " << report.actions
               << " frame actions, " << report.artFiles << " art files (from " << (installed / "library").string() << ")\n";
@@ -421,6 +424,7 @@ int runCheckAssets(const Options&) {
     for (const auto& name : library.symbolNames()) std::cout << " " << name;
     std::cout << "\n";
     rules.printSummary();
+    std::cout << popupLines.summary();
     for (const auto& p : report.problems) std::cerr << p.describe() << "\n";
     if (!report.problems.empty()) {
         std::cerr << report.problems.size() << " problem" << (report.problems.size() == 1 ? "" : "s") << " found\n";
