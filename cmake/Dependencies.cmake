@@ -14,3 +14,5 @@ find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 find_program(SQLITE3_CLI sqlite3 REQUIRED)
 # Debian builds cpp-httplib as a shared library; its flags must match the one it was built with.
 pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The server's HTTP core (Beast over Asio) is header-only.
+find_package(Boost 1.74 REQUIRED)

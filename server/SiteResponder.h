@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Config.h"
+#include "Responder.h"
+#include "Router.h"
+
+namespace server {
+
+// Turns a request into the answer of its page: the path checked and routed, the query handed
+// to the page, the configured fault applied, and error pages the game never takes for an ad.
+class SiteResponder : public Responder {
+public:
+    SiteResponder(const Config& config, const Router& router) : config_(config), router_(router) {}
+    void respond(const RequestHead& request, Reply& reply) override;
+    void refuse(int status, Answer& answer) override;
+
+private:
+    void route(const RequestHead& request, Reply& reply);
+
+    const Config& config_;
+    const Router& router_;
+};
+
+}  // namespace server
