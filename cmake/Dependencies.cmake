@@ -16,3 +16,5 @@ find_program(SQLITE3_CLI sqlite3 REQUIRED)
 pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The server's HTTP core (Beast over Asio) is header-only.
 find_package(Boost 1.74 REQUIRED)
+# Records shared by many servers go to PostgreSQL.
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,9 @@ struct Answer {
     int status = 200;
     std::string_view contentType;  // a literal: the few types the server speaks
     std::string body;
+    // Non-zero: the answer waits until this batch of records is durable (a report the
+    // client must not think kept before it is).
+    std::uint64_t awaitsRecords = 0;
 };
 
 constexpr std::string_view kHtml = "text/html; charset=utf-8";

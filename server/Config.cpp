@@ -172,6 +172,8 @@ Config decode(const YAML::Node& root) {
     }
     config.listen = requiredText(root, "listen");
     config.database = text(root, "database");
+    config.keepAdLoadsDays =
+        static_cast<int>(integer(section(root, "records", YAML::NodeType::Map), "keep_ad_loads_days", 1, 36500));
     config.adminToken = text(section(root, "admin", YAML::NodeType::Map), "token");
 
     for (const auto& node : section(root, "creatives", YAML::NodeType::Sequence)) {

@@ -64,8 +64,9 @@ struct Config {
     std::string publicUrl;
     std::string contact;
     std::string adminToken;
-    std::string listen;    // the address to listen on
-    std::string database;  // empty: SQLite in the data folder; else a postgresql:// address
+    std::string listen;       // the address to listen on
+    std::string database;     // empty: SQLite in the data folder; else a postgresql:// address
+    int keepAdLoadsDays = 0;  // older ad loads are folded into daily counts
     std::size_t maxQueryBytes = 0;
     std::size_t threads = 0;  // 0: one per core
     HttpLimits http;

@@ -108,12 +108,27 @@ void HttpConnection::answer() {
     reply_.answer.status = 200;
     reply_.answer.contentType = {};
     reply_.answer.body.clear();
+    reply_.answer.awaitsRecords = 0;
     reply_.delayMs = 0;
     reply_.cutShort = false;
     const auto authorization = request.find(http::field::authorization);
     responder_.respond({request.method_string(), request.target(),
                         authorization == request.end() ? std::string_view() : authorization->value()},
                        reply_);
+    if (reply_.answer.awaitsRecords == 0) return proceed();
+    responder_.afterRecords(reply_.answer.awaitsRecords, [self = shared_from_this()](bool durable) {
+        net::post(self->executor(), [self, durable] {
+            if (self->stopping_) return self->close();
+            if (!durable) {
+                self->reply_.answer.body.clear();
+                self->responder_.refuse(500, self->reply_.answer);
+            }
+            self->proceed();
+        });
+    });
+}
+
+void HttpConnection::proceed() {
     if (reply_.delayMs <= 0) return deliver();
     delay_.expires_after(std::chrono::milliseconds(reply_.delayMs));
     delay_.async_wait([self = shared_from_this()](beast::error_code) {

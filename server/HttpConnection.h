@@ -40,6 +40,7 @@ private:
     void onRequest(boost::beast::error_code ec);
     int overLimit() const;  // the status refusing a parsed request past a limit, else 0
     void answer();
+    void proceed();  // after the records the answer waits for
     void deliver();
     void refuse(int status);
     void writeHead(std::size_t length, std::string_view contentRange);

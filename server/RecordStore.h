@@ -1,29 +1,22 @@
 #pragma once
 
-#include <filesystem>
-#include <map>
-#include <memory>
+#include "RecordBackend.h"
+#include "RecordBatch.h"
+
 #include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <variant>
+#include <utility>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace server {
-
-struct Stats {
-    std::map<int, long long> installsByOs;  // os code of the report: 1 iOS, 2 any other
-    std::map<std::string, long long> adLoadsByPage;
-    std::map<std::string, long long> adClicksByPage;
-    long long pushRegistrations = 0;
-    long long pushDevices = 0;
-    long long videoSettingsRequests = 0;
-};
 
 struct AdEvent {
     std::string_view page;      // "fotter", "600_500", "house", "wall", ...
@@ -40,50 +33,61 @@ struct PushRegistration {
     std::string_view apnDiv;
 };
 
-// The server's records in one SQLite file, every value bound as a parameter. Request
-// threads only queue their rows; one writer thread commits whatever has queued meanwhile in
-// a single transaction, so a burst of ad loads costs one commit, not one each.
+// The server's records in front of their backend. Request threads only queue their rows; one
+// writer thread writes whatever has queued meanwhile as one transaction, so a burst of rows
+// costs one commit. A row is counted when queued, so the statistics answer from the counters
+// at once. Reports answer once their row is durable (whenWritten); ad loads, clicks and video
+// settings requests are counts whose answers do not wait, so a crash can cost those queued
+// since the last commit.
 class RecordStore {
 public:
-    static std::unique_ptr<RecordStore> open(const std::filesystem::path& file, std::string& error);
+    using Written = std::function<void(bool durable)>;
+
+    // Rolls up the ad loads older than `keepAdLoadsDays` and counts what is stored.
+    static std::unique_ptr<RecordStore> open(std::unique_ptr<RecordBackend> backend, int keepAdLoadsDays,
+                                             std::string& error);
     ~RecordStore();  // writes what is still queued
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
     void recordAdLoad(const AdEvent& event);
     void recordAdClick(const AdEvent& event);
-    void recordInstall(int os, long long ram);
-    void recordPushRegistration(const PushRegistration& registration);
     void recordVideoSettingsRequest(int appId);
-    Stats stats();  // counts every row queued before the call
+    // These give the number of the batch their row went into, for whenWritten.
+    std::uint64_t recordInstall(int os, long long ram);
+    std::uint64_t recordPushRegistration(const PushRegistration& registration);
+    // Calls `done` once batch `ticket` is written or has failed, on the writer thread (or at
+    // once when that has happened already).
+    void whenWritten(std::uint64_t ticket, Written done);
+    Stats stats();
 
 private:
-    using Value = std::variant<std::string, long long>;
-    struct Row {
-        const char* sql;
-        std::vector<Value> values;  // the time of the event is added last
-    };
-
-    explicit RecordStore(sqlite3* db);
-    void queue(const char* sql, std::vector<Value> values);
-    void flush();
+    RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds);
+    template <typename Add>
+    std::uint64_t queue(Add add);
     void writeLoop();
-    void writeBatch(const std::vector<Row>& rows);
-    sqlite3_stmt* prepared(std::string_view sql);
-    long long count(std::string_view sql);
-    std::map<std::string, long long> countsByText(std::string_view sql);
+    void writeOne(std::unique_lock<std::mutex>& lock);
+    void rollUp();
 
-    sqlite3* db_;
-    std::mutex dbMutex_;  // the connection and its statements
-    std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+    std::unique_ptr<RecordBackend> backend_;
+    const long long keepSeconds_;
 
-    std::mutex queueMutex_;
+    std::mutex mutex_;
     std::condition_variable queued_;
-    std::condition_variable drained_;
-    std::vector<Row> pending_;
-    bool writing_ = false;
+    RecordBatch pending_;
+    RecordBatch writing_;  // the writer's, between the swap and the next one
+    Stats counts_;
+    std::uint64_t openBatch_ = 1;     // the number of the batch filling now
+    std::uint64_t finished_ = 0;      // the last batch written or failed
+    std::set<std::uint64_t> failed_;  // recent failed batches
+    std::vector<std::pair<std::uint64_t, Written>> waiters_;
     bool closing_ = false;
     std::thread writer_;
 };
+
+// The records of `database`: a postgresql:// address, or, when empty, the SQLite file
+// "kabemi-server.db" in `dataDir`.
+std::unique_ptr<RecordBackend> openRecordBackend(const std::string& database, const std::filesystem::path& dataDir,
+                                                 std::string& error);
 
 }  // namespace server

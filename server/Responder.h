@@ -2,6 +2,8 @@
 
 #include "Answer.h"
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace server {
@@ -28,6 +30,8 @@ public:
     virtual void respond(const RequestHead& request, Reply& reply) = 0;
     // The error page for a request the HTTP layer refuses before it is routed (400, 413, 414, 431).
     virtual void refuse(int status, Answer& answer) = 0;
+    // Calls `done` (from any thread) once batch `awaitsRecords` is durable, or has failed.
+    virtual void afterRecords(std::uint64_t batch, std::function<void(bool durable)> done) = 0;
 };
 
 }  // namespace server

@@ -71,10 +71,12 @@ bool Server::Impl::start(int requestedPort) {
         error = "cannot make the data folder " + dataDir.string() + ": " + ec.message();
         return false;
     }
-    records = RecordStore::open(dataDir / "kabemi-server.db", error);
+    auto backend = openRecordBackend(config.database, dataDir, error);
+    if (!backend) return false;
+    records = RecordStore::open(std::move(backend), config.keepAdLoadsDays, error);
     if (!records) return false;
 
-    responder = std::make_unique<SiteResponder>(config, router);
+    responder = std::make_unique<SiteResponder>(config, router, *records);
     const std::size_t threads = config.threads > 0 ? config.threads : std::max(1u, std::thread::hardware_concurrency());
     http = std::make_unique<HttpServer>(config.http, *responder, threads);
     if (!http->listen(config.listen, requestedPort, error)) return false;

@@ -48,8 +48,9 @@ void ServiceEndpoints::videoSettings(const Query& query, Answer& out) const {
 void ServiceEndpoints::install(const Query& query, Answer& out) const {
     const int os = query.checkedInteger("os", 0, 1, 2);
     if (os == 0) throw BadRequest("install report without os");
-    site_.records.recordInstall(os, query.checkedInteger("ram", 0, 0, kMaxCounter));
+    const int ram = query.checkedInteger("ram", 0, 0, kMaxCounter);
     textAnswer(out, "OK");
+    out.awaitsRecords = site_.records.recordInstall(os, ram);
 }
 
 void ServiceEndpoints::pushRegistration(const Query& query, Answer& out) const {
@@ -58,8 +59,8 @@ void ServiceEndpoints::pushRegistration(const Query& query, Answer& out) const {
     const std::string appId = query.text("app_id");
     const std::string clientId = query.text("client_id");
     const std::string apnDiv = query.text("apn_div");
-    site_.records.recordPushRegistration({token, appId, clientId, apnDiv});
     textAnswer(out, "OK");
+    out.awaitsRecords = site_.records.recordPushRegistration({token, appId, clientId, apnDiv});
 }
 
 void ServiceEndpoints::stats(const Request& request, Answer& out) const {
