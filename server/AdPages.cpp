@@ -100,7 +100,26 @@ void AdPages::addTo(Router& router) const {
 
 namespace {
 
-// The picture, linked by the href the caller has opened, then the title and the text.
+// Opens the link to a creative's landing page (escaped already, up to "page="). The house
+// ad's link carries no ad id.
+void appendLandingLink(std::string& out, std::string_view landingLink, std::string_view page, std::string_view id,
+                       const Viewer& v, bool withAdId) {
+    out += "<a href=\"";
+    out += landingLink;
+    out += page;
+    out += "&amp;id=";
+    out += id;
+    out += "&amp;xram=";
+    appendNumber(out, v.xram);
+    out += "&amp;app_id=";
+    appendNumber(out, v.appId);
+    if (withAdId) {
+        out += "&amp;ad_id=";
+        appendPercentEncoded(out, v.adId);
+    }
+}
+
+// The picture, linked by the href appendLandingLink opened, then the title and the text.
 void appendCreative(std::string& out, std::string_view title, std::string_view text, std::string_view emblem, int width,
                     int height) {
     const int picture = std::max(1, std::min(width, height) * 3 / 5);
@@ -137,17 +156,7 @@ void AdPages::banner(const Format& format, const Query& query, Answer& out) cons
     const std::size_t formatIndex = static_cast<std::size_t>(&format - formats().data());
     out.contentType = kHtml;
     appendPageOpening(out.body, {look.pageTitles[formatIndex], background, textColor, width, height});
-    out.body += "<a href=\"";
-    out.body += landingLink_;
-    out.body += format.suffix;
-    out.body += "&amp;id=";
-    out.body += c.id;
-    out.body += "&amp;xram=";
-    appendNumber(out.body, v.xram);
-    out.body += "&amp;app_id=";
-    appendNumber(out.body, v.appId);
-    out.body += "&amp;ad_id=";
-    appendPercentEncoded(out.body, v.adId);
+    appendLandingLink(out.body, landingLink_, format.suffix, c.id, v, true);
     appendCreative(out.body, look.title, look.text, look.emblem, width, height);
     appendPageClosing(out.body);
 }
@@ -179,14 +188,7 @@ void AdPages::houseAd(const Query& query, Answer& out) const {
     site_.records.recordAdLoad({"house", c.id, v.xram, v.adId, v.appId});
     out.contentType = kHtml;
     appendPageOpening(out.body, {houseLook_.pageTitles.back(), c.background, c.textColor, width, height});
-    out.body += "<a href=\"";
-    out.body += landingLink_;
-    out.body += "house&amp;id=";
-    out.body += c.id;
-    out.body += "&amp;xram=";
-    appendNumber(out.body, v.xram);
-    out.body += "&amp;app_id=";
-    appendNumber(out.body, v.appId);
+    appendLandingLink(out.body, landingLink_, "house", c.id, v, false);
     appendCreative(out.body, houseLook_.title, houseLook_.text, houseLook_.emblem, width, height);
     appendPageClosing(out.body);
 }

@@ -3,6 +3,9 @@
 #include "PostgresRecords.h"
 #include "SqliteRecords.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -56,12 +59,15 @@ template <typename Add>
 std::uint64_t RecordStore::queue(Add add) {
     const long long at = nowSeconds();
     std::uint64_t batch;
+    bool first;
     {
         std::lock_guard lock(mutex_);
+        first = pending_.empty();
         add(pending_, counts_, at);
         batch = openBatch_;
     }
-    queued_.notify_one();
+    // The writer only ever waits for an empty queue to fill.
+    if (first) queued_.notify_one();
     return batch;
 }
 
@@ -118,6 +124,10 @@ Stats RecordStore::stats() {
 }
 
 void RecordStore::writeLoop() {
+    // The writer works in batches and can wait its turn: as a batch thread it does not
+    // preempt the threads answering requests when it wakes.
+    sched_param normal{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
     auto nextRollUp = std::chrono::steady_clock::now() + kRollUpEvery;
     std::unique_lock lock(mutex_);
     while (true) {
