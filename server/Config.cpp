@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -171,6 +172,9 @@ Config decode(const YAML::Node& root) {
         throw ConfigError("max_query_bytes must not exceed request_line_bytes");
     }
     config.listen = requiredText(root, "listen");
+    boost::system::error_code notAnAddress;
+    boost::asio::ip::make_address(config.listen, notAnAddress);
+    if (notAnAddress) throw ConfigError("listen must be an IP address");
     config.database = text(root, "database");
     config.keepAdLoadsDays =
         static_cast<int>(integer(section(root, "records", YAML::NodeType::Map), "keep_ad_loads_days", 1, 36500));

@@ -108,6 +108,12 @@ TEST(ServerConfig, RefusesBrokenSettings) {
         "faults: {/x: {delay_ms: 600000}}",
         "faults: {/x: {empty: maybe}}",
         "limits: {max_query_bytes: 1}",
+        "limits: {max_query_bytes: 9000}",  // past the request line it travels in
+        "limits: {threads: -1}",
+        "limits: {header_timeout_ms: 0}",
+        "records: {keep_ad_loads_days: 0}",
+        "listen: \"\"",
+        "listen: example.com",
         "- a list",
         "app: [unclosed",
     };
