@@ -3,9 +3,6 @@
 #include "PostgresRecords.h"
 #include "SqliteRecords.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -124,10 +121,6 @@ Stats RecordStore::stats() {
 }
 
 void RecordStore::writeLoop() {
-    // The writer works in batches and can wait its turn: as a batch thread it does not
-    // preempt the threads answering requests when it wakes.
-    sched_param normal{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
     auto nextRollUp = std::chrono::steady_clock::now() + kRollUpEvery;
     std::unique_lock lock(mutex_);
     while (true) {

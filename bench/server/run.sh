@@ -11,13 +11,18 @@
 #    lost with the server (ad loads are answered before they are written; this measures the
 #    window).
 # The servers get the same cores, wrk others; each server runs one thread (worker) per core.
+# Each comparison alternates the two servers for a few rounds and takes the median of each,
+# so that whatever else the machine runs weighs on both alike.
 #   bench/server/run.sh [BUILD_DIR]    BUILD_DIR holds bin/kabemi-server (default build/bench)
-# Settings: KABEMI_BENCH_SECONDS (10), KABEMI_BENCH_SERVER_CORES (4), KABEMI_BENCH_WRK_CORES (4).
+# Settings: KABEMI_BENCH_SECONDS per round (5), KABEMI_BENCH_ROUNDS (3),
+# KABEMI_BENCH_SERVER_CORES (4), KABEMI_BENCH_WRK_CORES (4), KABEMI_BENCH_QUICK=1 to stop
+# after the page comparison.
 set -euo pipefail
 
 build=${1:-build/bench}
 server_bin="$build/bin/kabemi-server"
-seconds=${KABEMI_BENCH_SECONDS:-10}
+seconds=${KABEMI_BENCH_SECONDS:-5}
+rounds=${KABEMI_BENCH_ROUNDS:-3}
 server_cores=${KABEMI_BENCH_SERVER_CORES:-4}
 wrk_cores=${KABEMI_BENCH_WRK_CORES:-4}
 for tool in wrk nginx taskset curl sqlite3; do
@@ -44,7 +49,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap "exit 130" INT TERM
-# KABEMI_BENCH_QUICK=1 stops after the page comparison.
 
 # Starts kabemi-server on data folder $1; sets server_pid and address (empty if it failed).
 start_server() {
@@ -62,7 +66,7 @@ start_server() {
 
 stop_server() { # signal $1
   kill "-$1" "$server_pid" 2> /dev/null || true
-  wait "$server_pid" 2> /dev/null || true
+  { wait "$server_pid" || true; } 2> /dev/null
 }
 
 cat > "$work/server.yaml" << EOF
@@ -141,8 +145,10 @@ load() {
   non2xx=$(awk '/Non-2xx/ {n = $NF} END {print n + 0}' <<< "$out")
 }
 
+median() { tr ' ' '\n' <<< "$*" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
 echo "kabemi-server and nginx on cores $server_cpus ($server_cores threads / workers), wrk on cores $wrk_cpus" \
-  "($wrk_cores threads), $seconds s each"
+  "($wrk_cores threads); medians of $rounds alternating rounds of $seconds s"
 printf '%-15s %5s | %12s %10s | %12s %10s | %10s %9s | %s\n' page conns "kabemi req/s" "p99 us" \
   "nginx req/s" "p99 us" "rps ratio" "p99 ratio" verdict
 status=0
@@ -150,10 +156,14 @@ for page in footer video; do
   path=$footer query=$footer_query
   [[ $page == video ]] && path=$video query=$video_query
   for connections in 32 256; do
-    load "http://127.0.0.1:$port$path?$query" "$connections"
-    k_rps=$rps k_p99=$p99 k_bad=$bad
-    load "http://127.0.0.1:$nginx_port$path?$query" "$connections"
-    n_rps=$rps n_p99=$p99
+    k_rpss="" k_p99s="" n_rpss="" n_p99s="" k_bad=0
+    for ((round = 0; round < rounds; round++)); do
+      load "http://127.0.0.1:$port$path?$query" "$connections"
+      k_rpss+=" $rps" k_p99s+=" $p99" k_bad=$((k_bad + bad))
+      load "http://127.0.0.1:$nginx_port$path?$query" "$connections"
+      n_rpss+=" $rps" n_p99s+=" $p99"
+    done
+    k_rps=$(median $k_rpss) k_p99=$(median $k_p99s) n_rps=$(median $n_rpss) n_p99=$(median $n_p99s)
     rps_ratio=$(awk -v a="$k_rps" -v b="$n_rps" 'BEGIN {printf "%.2f", a / b}')
     p99_ratio=$(awk -v a="$k_p99" -v b="$n_p99" 'BEGIN {printf "%.2f", a / b}')
     verdict=$(awk -v r="$rps_ratio" -v p="$p99_ratio" -v e="$k_bad" 'BEGIN {
@@ -186,9 +196,7 @@ kill_rounds() {
     [[ -n $address ]] || { echo "run.sh: kabemi-server did not start" >&2; exit 1; }
     (sleep 1 && kill -9 "$server_pid") &
     local killer=$!
-    load "$address$path" 64 2
-    wait "$killer"
-    wait "$server_pid" 2> /dev/null || true
+    { load "$address$path" 64 2; wait "$killer"; wait "$server_pid" || true; } 2> /dev/null
     after=$(sqlite3 "$data/kabemi-server.db" "SELECT COUNT(*) FROM $table")
     ok=$((requests - non2xx))
     acknowledged=$((acknowledged + ok))
