@@ -68,7 +68,7 @@ struct Config {
     std::string database;     // empty: SQLite in the data folder; else a postgresql:// address
     int keepAdLoadsDays = 0;  // older ad loads are folded into daily counts
     std::size_t maxQueryBytes = 0;
-    std::size_t threads = 0;  // 0: one per core
+    std::size_t threads = 0;  // 0: one per core, less one for the record writer
     HttpLimits http;
     std::vector<Creative> creatives;
     Creative houseAd;

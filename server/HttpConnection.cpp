@@ -22,8 +22,8 @@ constexpr std::size_t kFirstRead = 4096;
 constexpr std::size_t kLingerBytes = 1 << 20;
 constexpr std::string_view kOpening = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<title>";
 
-bool isLimitError(const beast::error_code& ec) {
-    return ec == http::error::header_limit || ec == http::error::body_limit || ec == http::error::buffer_overflow;
+bool isBodyPastItsLimit(const beast::error_code& ec) {
+    return ec == http::error::body_limit || ec == http::error::buffer_overflow;
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void HttpConnection::readRequest() {
 void HttpConnection::onRequest(beast::error_code ec) {
     // Without a target the parser never got past the request line: that alone is too long.
     if (ec == http::error::header_limit) return refuse(parser_->get().target().empty() ? 414 : 431);
-    if (isLimitError(ec)) return refuse(413);
+    if (isBodyPastItsLimit(ec)) return refuse(413);
     if (ec == http::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
         ec == net::error::operation_aborted || ec == net::error::connection_reset) {
         return close();

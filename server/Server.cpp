@@ -11,6 +11,9 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <thread>
 
 namespace server {
@@ -23,6 +26,16 @@ std::string urlHost(const std::string& listen) {
     const auto address = boost::asio::ip::make_address(listen, ec);
     if (ec || address.is_unspecified()) return "127.0.0.1";
     return address.is_v6() ? "[" + listen + "]" : listen;
+}
+
+// One event loop per core this process may run on, less the core the record writer keeps
+// busy: a writer competing with every loop for its core would stall each in turn.
+std::size_t defaultThreads() {
+    cpu_set_t cores;
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0
+                           ? CPU_COUNT(&cores)
+                           : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<std::size_t>(std::max(1, usable - 1));
 }
 
 bool isLoopback(const std::string& listen) {
@@ -77,7 +90,7 @@ bool Server::Impl::start(int requestedPort) {
     if (!records) return false;
 
     responder = std::make_unique<SiteResponder>(config, router, *records);
-    const std::size_t threads = config.threads > 0 ? config.threads : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = config.threads > 0 ? config.threads : defaultThreads();
     http = std::make_unique<HttpServer>(config.http, *responder, threads);
     if (!http->listen(config.listen, requestedPort, error)) return false;
     port = http->port();

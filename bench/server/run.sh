@@ -10,7 +10,8 @@
 #    not in the records (target 0), and 5 rounds under the footer page, counting the ad loads
 #    lost with the server (ad loads are answered before they are written; this measures the
 #    window).
-# The servers get the same cores, wrk others; each server runs one thread (worker) per core.
+# The servers get the same cores, wrk others. nginx runs one worker per core; kabemi-server
+# its default, one event loop per core less the one its record writer keeps.
 # Each comparison alternates the two servers for a few rounds and takes the median of each,
 # so that whatever else the machine runs weighs on both alike.
 #   bench/server/run.sh [BUILD_DIR]    BUILD_DIR holds bin/kabemi-server (default build/bench)
@@ -53,7 +54,7 @@ trap "exit 130" INT TERM
 # Starts kabemi-server on data folder $1; sets server_pid and address (empty if it failed).
 start_server() {
   local log="$work/server.log"
-  taskset -c "$server_cpus" "$server_bin" --port 0 --data "$1" --config "$work/server.yaml" > "$log" 2>&1 &
+  taskset -c "$server_cpus" "$server_bin" --port 0 --data "$1" > "$log" 2>&1 &
   server_pid=$!
   pids+=("$server_pid")
   address=""
@@ -69,9 +70,6 @@ stop_server() { # signal $1
   { wait "$server_pid" || true; } 2> /dev/null
 }
 
-cat > "$work/server.yaml" << EOF
-limits: {threads: $server_cores}
-EOF
 start_server "$work/data"
 base=$address
 [[ -n $base ]] || { echo "run.sh: kabemi-server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
@@ -147,7 +145,7 @@ load() {
 
 median() { tr ' ' '\n' <<< "$*" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-echo "kabemi-server and nginx on cores $server_cpus ($server_cores threads / workers), wrk on cores $wrk_cpus" \
+echo "kabemi-server and nginx on cores $server_cpus, wrk on cores $wrk_cpus" \
   "($wrk_cores threads); medians of $rounds alternating rounds of $seconds s"
 printf '%-15s %5s | %12s %10s | %12s %10s | %10s %9s | %s\n' page conns "kabemi req/s" "p99 us" \
   "nginx req/s" "p99 us" "rps ratio" "p99 ratio" verdict
