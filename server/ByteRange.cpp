@@ -25,12 +25,12 @@ ByteRange ByteRange::of(std::string_view header, std::size_t size) {
     constexpr std::string_view unit = "bytes=";
     header = trimmed(header);
     if (header.substr(0, unit.size()) != unit) return {};
-    const std::string_view spec = trimmed(header.substr(unit.size()));
-    if (spec.find(',') != std::string_view::npos) return {};
-    const std::size_t dash = spec.find('-');
+    const std::string_view wanted = trimmed(header.substr(unit.size()));
+    if (wanted.find(',') != std::string_view::npos) return {};
+    const std::size_t dash = wanted.find('-');
     if (dash == std::string_view::npos) return {};
-    const std::string_view from = trimmed(spec.substr(0, dash));
-    const std::string_view to = trimmed(spec.substr(dash + 1));
+    const std::string_view from = trimmed(wanted.substr(0, dash));
+    const std::string_view to = trimmed(wanted.substr(dash + 1));
     if (from.empty()) {  // the last N bytes
         const auto suffix = number(to);
         if (!suffix) return {};
