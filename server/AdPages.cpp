@@ -151,7 +151,7 @@ void AdPages::banner(const Format& format, const Query& query, Answer& out) cons
     const Look& look = looks_[index];
     const std::string background = format.background ? query.colour("bgcolor", format.background) : c.background;
     const std::string textColor = format.background ? query.colour("textcolor", format.textColor) : c.textColor;
-    site_.records.recordAdLoad({format.suffix, c.id, v.xram, v.adId, v.appId});
+    out.awaitsRecords = site_.records.recordAdLoad({format.suffix, c.id, v.xram, v.adId, v.appId});
 
     const std::size_t formatIndex = static_cast<std::size_t>(&format - formats().data());
     out.contentType = kHtml;
@@ -174,7 +174,7 @@ void AdPages::adLanding(const Query& query, Answer& out) const {
         return;
     }
     const Viewer v = viewer(query);
-    site_.records.recordAdClick({page, id, v.xram, v.adId, v.appId});
+    out.awaitsRecords = site_.records.recordAdClick({page, id, v.xram, v.adId, v.appId});
     htmlAnswer(out, landingPage(house ? site_.config.houseAd : *c));
 }
 
@@ -185,7 +185,7 @@ void AdPages::houseAd(const Query& query, Answer& out) const {
     const int width = 300 * v.displayWidth / 640;
     const int height = 250 * v.displayWidth / 640;
     const Creative& c = site_.config.houseAd;
-    site_.records.recordAdLoad({"house", c.id, v.xram, v.adId, v.appId});
+    out.awaitsRecords = site_.records.recordAdLoad({"house", c.id, v.xram, v.adId, v.appId});
     out.contentType = kHtml;
     appendPageOpening(out.body, {houseLook_.pageTitles.back(), c.background, c.textColor, width, height});
     appendLandingLink(out.body, landingLink_, "house", c.id, v, false);
@@ -197,7 +197,7 @@ void AdPages::wall(const Query& query, Answer& out) const {
     const Viewer v = viewer(query);
     const int width = query.integer("width", 620, 1, kMaxSide);
     const int height = query.integer("height", 1000, 1, kMaxSide);
-    site_.records.recordAdLoad({"wall", "", v.xram, v.adId, v.appId});
+    out.awaitsRecords = site_.records.recordAdLoad({"wall", "", v.xram, v.adId, v.appId});
     std::string body = "<h1 style=\"font-size:32px;margin:12px\">" + htmlEscape(site_.config.wallTitle) + "</h1>";
     for (const WallApp& app : site_.config.wallApps) {
         const std::string link = site_.baseUrl + "/prof/app.php?id=" + app.id + "&app_id=" + std::to_string(v.appId);
@@ -216,7 +216,7 @@ void AdPages::appLanding(const Query& query, Answer& out) const {
         out.status = 404;
         return;
     }
-    site_.records.recordAdClick({"wall", id, 0, "", query.integer("app_id", 0, 0, kMaxCounter)});
+    out.awaitsRecords = site_.records.recordAdClick({"wall", id, 0, "", query.integer("app_id", 0, 0, kMaxCounter)});
     htmlAnswer(out,
                htmlPage({app->name, "FFFFFF", "222222", 0, 0},
                         "<h1>" + htmlEscape(app->name) + "</h1>\n<p><img src=\"" + emblemImage(app->color, "FFFFFF") +

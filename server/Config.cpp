@@ -176,8 +176,9 @@ Config decode(const YAML::Node& root) {
     boost::asio::ip::make_address(config.listen, notAnAddress);
     if (notAnAddress) throw ConfigError("listen must be an IP address");
     config.database = text(root, "database");
-    config.keepAdLoadsDays =
-        static_cast<int>(integer(section(root, "records", YAML::NodeType::Map), "keep_ad_loads_days", 1, 36500));
+    const YAML::Node records = section(root, "records", YAML::NodeType::Map);
+    config.keepAdLoadsDays = static_cast<int>(integer(records, "keep_ad_loads_days", 1, 36500));
+    config.maxBacklogRows = static_cast<std::size_t>(integer(records, "max_unwritten_rows", 1, 100000000));
     config.adminToken = text(section(root, "admin", YAML::NodeType::Map), "token");
 
     for (const auto& node : section(root, "creatives", YAML::NodeType::Sequence)) {

@@ -43,9 +43,9 @@ struct RecordBatch {
     std::vector<PushRow> pushRegistrations;
     std::vector<VideoRequestRow> videoRequests;
 
-    bool empty() const {
-        return installs.empty() && adLoads.empty() && adClicks.empty() && pushRegistrations.empty() &&
-               videoRequests.empty();
+    bool empty() const { return rows() == 0; }
+    std::size_t rows() const {
+        return installs.size() + adLoads.size() + adClicks.size() + pushRegistrations.size() + videoRequests.size();
     }
     void clear() {
         installs.clear();

@@ -31,15 +31,17 @@ std::unique_ptr<RecordBackend> openRecordBackend(const std::string& database, co
 }
 
 std::unique_ptr<RecordStore> RecordStore::open(std::unique_ptr<RecordBackend> backend, int keepAdLoadsDays,
-                                               std::string& error) {
+                                               std::size_t maxBacklog, std::string& error) {
     const long long keepSeconds = static_cast<long long>(keepAdLoadsDays) * kDay;
     Stats stored;
     if (!backend->rollUp(nowSeconds() - keepSeconds, error) || !backend->count(stored, error)) return nullptr;
-    return std::unique_ptr<RecordStore>(new RecordStore(std::move(backend), std::move(stored), keepSeconds));
+    return std::unique_ptr<RecordStore>(
+        new RecordStore(std::move(backend), std::move(stored), keepSeconds, maxBacklog));
 }
 
-RecordStore::RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds)
-    : backend_(std::move(backend)), keepSeconds_(keepSeconds), counts_(std::move(stored)) {
+RecordStore::RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds,
+                         std::size_t maxBacklog)
+    : backend_(std::move(backend)), keepSeconds_(keepSeconds), maxBacklog_(maxBacklog), counts_(std::move(stored)) {
     writer_ = std::thread([this] { writeLoop(); });
 }
 
@@ -53,7 +55,7 @@ RecordStore::~RecordStore() {
 }
 
 template <typename Add>
-std::uint64_t RecordStore::queue(Add add) {
+std::uint64_t RecordStore::queue(bool report, Add add) {
     const long long at = nowSeconds();
     std::uint64_t batch;
     bool first;
@@ -61,43 +63,44 @@ std::uint64_t RecordStore::queue(Add add) {
         std::lock_guard lock(mutex_);
         first = pending_.empty();
         add(pending_, counts_, at);
-        batch = openBatch_;
+        ++backlog_;
+        batch = report || backlog_ > maxBacklog_ ? openBatch_ : 0;
     }
     // The writer only ever waits for an empty queue to fill.
     if (first) queued_.notify_one();
     return batch;
 }
 
-void RecordStore::recordAdLoad(const AdEvent& e) {
-    queue([&](RecordBatch& b, Stats& s, long long at) {
+std::uint64_t RecordStore::recordAdLoad(const AdEvent& e) {
+    return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
         b.adLoads.push_back({std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), e.appId, at});
         ++s.adLoadsByPage[std::string(e.page)];
     });
 }
 
-void RecordStore::recordAdClick(const AdEvent& e) {
-    queue([&](RecordBatch& b, Stats& s, long long at) {
+std::uint64_t RecordStore::recordAdClick(const AdEvent& e) {
+    return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
         b.adClicks.push_back({std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), e.appId, at});
         ++s.adClicksByPage[std::string(e.page)];
     });
 }
 
-void RecordStore::recordVideoSettingsRequest(int appId) {
-    queue([&](RecordBatch& b, Stats& s, long long at) {
+std::uint64_t RecordStore::recordVideoSettingsRequest(int appId) {
+    return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
         b.videoRequests.push_back({appId, at});
         ++s.videoSettingsRequests;
     });
 }
 
 std::uint64_t RecordStore::recordInstall(int os, long long ram) {
-    return queue([&](RecordBatch& b, Stats& s, long long at) {
+    return queue(true, [&](RecordBatch& b, Stats& s, long long at) {
         b.installs.push_back({os, ram, at});
         ++s.installsByOs[os];
     });
 }
 
 std::uint64_t RecordStore::recordPushRegistration(const PushRegistration& r) {
-    return queue([&](RecordBatch& b, Stats& s, long long at) {
+    return queue(true, [&](RecordBatch& b, Stats& s, long long at) {
         b.pushRegistrations.push_back(
             {std::string(r.registrationId), std::string(r.appId), std::string(r.clientId), std::string(r.apnDiv), at});
         ++s.pushRegistrations;
@@ -156,6 +159,7 @@ void RecordStore::writeOne(std::unique_lock<std::mutex>& lock) {
         if (failed_.size() > kFailuresKept) failed_.erase(failed_.begin());
     }
     finished_ = batch;
+    backlog_ -= writing_.rows();
     // Those waiting are for this batch or for the one filling now.
     std::vector<std::pair<std::uint64_t, Written>> waiting;
     waiting.swap(waiters_);

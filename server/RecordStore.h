@@ -38,22 +38,24 @@ struct PushRegistration {
 // costs one commit. A row is counted when queued, so the statistics answer from the counters
 // at once. Reports answer once their row is durable (whenWritten); ad loads, clicks and video
 // settings requests are counts whose answers do not wait, so a crash can cost those queued
-// since the last commit.
+// since the last commit, unless the writer falls behind by `maxBacklog` rows: then they wait
+// too, which holds the queue (and the memory it takes) to about that size.
 class RecordStore {
 public:
     using Written = std::function<void(bool durable)>;
 
     // Rolls up the ad loads older than `keepAdLoadsDays` and counts what is stored.
     static std::unique_ptr<RecordStore> open(std::unique_ptr<RecordBackend> backend, int keepAdLoadsDays,
-                                             std::string& error);
+                                             std::size_t maxBacklog, std::string& error);
     ~RecordStore();  // writes what is still queued
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
-    void recordAdLoad(const AdEvent& event);
-    void recordAdClick(const AdEvent& event);
-    void recordVideoSettingsRequest(int appId);
-    // These give the number of the batch their row went into, for whenWritten.
+    // Each gives the number of the batch its row went into, for whenWritten, or 0 when the
+    // answer need not wait for it.
+    std::uint64_t recordAdLoad(const AdEvent& event);
+    std::uint64_t recordAdClick(const AdEvent& event);
+    std::uint64_t recordVideoSettingsRequest(int appId);
     std::uint64_t recordInstall(int os, long long ram);
     std::uint64_t recordPushRegistration(const PushRegistration& registration);
     // Calls `done` once batch `ticket` is written or has failed, on the writer thread (or at
@@ -62,20 +64,22 @@ public:
     Stats stats();
 
 private:
-    RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds);
+    RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds, std::size_t maxBacklog);
     template <typename Add>
-    std::uint64_t queue(Add add);
+    std::uint64_t queue(bool report, Add add);
     void writeLoop();
     void writeOne(std::unique_lock<std::mutex>& lock);
     void rollUp();
 
     std::unique_ptr<RecordBackend> backend_;
     const long long keepSeconds_;
+    const std::size_t maxBacklog_;
 
     std::mutex mutex_;
     std::condition_variable queued_;
     RecordBatch pending_;
-    RecordBatch writing_;  // the writer's, between the swap and the next one
+    RecordBatch writing_;      // the writer's, between the swap and the next one
+    std::size_t backlog_ = 0;  // rows queued or being written
     Stats counts_;
     std::uint64_t openBatch_ = 1;     // the number of the batch filling now
     std::uint64_t finished_ = 0;      // the last batch written or failed

@@ -86,7 +86,7 @@ bool Server::Impl::start(int requestedPort) {
     }
     auto backend = openRecordBackend(config.database, dataDir, error);
     if (!backend) return false;
-    records = RecordStore::open(std::move(backend), config.keepAdLoadsDays, error);
+    records = RecordStore::open(std::move(backend), config.keepAdLoadsDays, config.maxBacklogRows, error);
     if (!records) return false;
 
     responder = std::make_unique<SiteResponder>(config, router, *records);

@@ -41,8 +41,8 @@ void ServiceEndpoints::addTo(Router& router) const {
 }
 
 void ServiceEndpoints::videoSettings(const Query& query, Answer& out) const {
-    site_.records.recordVideoSettingsRequest(query.integer("app_id", 0, 0, kMaxCounter));
     textAnswer(out, videoSettings_);
+    out.awaitsRecords = site_.records.recordVideoSettingsRequest(query.integer("app_id", 0, 0, kMaxCounter));
 }
 
 void ServiceEndpoints::install(const Query& query, Answer& out) const {
