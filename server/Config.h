@@ -64,10 +64,10 @@ struct Config {
     std::string publicUrl;
     std::string contact;
     std::string adminToken;
-    std::string listen;              // the address to listen on
-    std::string database;            // empty: SQLite in the data folder; else a postgresql:// address
-    int keepAdLoadsDays = 0;         // older ad loads are folded into daily counts
-    std::size_t maxBacklogRows = 0;  // past this many unwritten rows, every answer waits for its row
+    std::string listen = "127.0.0.1";     // the address to listen on
+    std::string database;                 // empty: SQLite in the data folder; else a postgresql:// address
+    int keepAdLoadsDays = 30;             // older ad loads are folded into daily counts
+    std::size_t maxBacklogRows = 100000;  // past this many unwritten rows, every answer waits for its row
     std::size_t maxQueryBytes = 0;
     std::size_t threads = 0;  // 0: one per core, less one for the record writer
     HttpLimits http;

@@ -52,8 +52,11 @@ trap cleanup EXIT
 trap "exit 130" INT TERM
 
 # Starts kabemi-server on data folder $1; sets server_pid and address (empty if it failed).
+starts=0
 start_server() {
-  local log="$work/server.log"
+  starts=$((starts + 1))
+  local log="$work/server-$starts.log"
+  : > "$log"
   taskset -c "$server_cpus" "$server_bin" --port 0 --data "$1" > "$log" 2>&1 &
   server_pid=$!
   pids+=("$server_pid")
@@ -72,7 +75,7 @@ stop_server() { # signal $1
 
 start_server "$work/data"
 base=$address
-[[ -n $base ]] || { echo "run.sh: kabemi-server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
+[[ -n $base ]] || { echo "run.sh: kabemi-server did not start" >&2; cat "$work/server-1.log" >&2; exit 1; }
 port=${base##*:}
 
 footer="/ad/kabemi/kabemi_fotter.php"
@@ -192,7 +195,7 @@ kill_rounds() {
     [[ -f $data/kabemi-server.db ]] && before=$(sqlite3 "$data/kabemi-server.db" "SELECT COUNT(*) FROM $table")
     start_server "$data"
     [[ -n $address ]] || { echo "run.sh: kabemi-server did not start" >&2; exit 1; }
-    (sleep 1 && kill -9 "$server_pid") &
+    (sleep 1 && kill -9 "$server_pid" || true) &
     local killer=$!
     { load "$address$path" 64 2; wait "$killer"; wait "$server_pid" || true; } 2> /dev/null
     after=$(sqlite3 "$data/kabemi-server.db" "SELECT COUNT(*) FROM $table")
