@@ -18,3 +18,11 @@ pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(Boost 1.74 REQUIRED)
 # Records shared by many servers go to PostgreSQL.
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
+# litehtml ships no pkg-config file; it parses with gumbo. Images decode through gdk-pixbuf.
+find_path(LITEHTML_INCLUDE_DIR litehtml.h PATH_SUFFIXES litehtml REQUIRED)
+find_library(LITEHTML_LIBRARY litehtml REQUIRED)
+find_library(GUMBO_LIBRARY gumbo REQUIRED)
+add_library(litehtml::litehtml INTERFACE IMPORTED)
+target_include_directories(litehtml::litehtml INTERFACE ${LITEHTML_INCLUDE_DIR}/..)
+target_link_libraries(litehtml::litehtml INTERFACE ${LITEHTML_LIBRARY} ${GUMBO_LIBRARY})
+pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)

@@ -12,6 +12,7 @@ there is any.
 import pathlib
 import re
 import sys
+import unicodedata
 
 BOM = "\ufeff"
 LINE_BREAK = "return"
@@ -40,8 +41,14 @@ EARNING = {1: "1_3", 2: "3_4", 3: "3_4", 4: "4_3", 5: "5_5", 6: "6_3", 7: "7_3",
 # from a picture of its own room.
 FIXED_CAPTURE = {3: "3_1"}
 
-# Line limits that keep each text inside its box at phone size.
-LIMITS = {"question": (1, 4), "answer": (2, 6), "hint": (1, 4), "commentary": (3, 6)}
+# Line limits that keep each text inside its box at phone size. The answer field scrolls, so an
+# answer may run a line longer than the question popup can hold.
+LIMITS = {"question": (1, 4), "answer": (2, 7), "hint": (1, 4), "commentary": (3, 6)}
+# The widest line a popup text may have, in full-width characters (a half-width one counts half).
+# Only a quick pre-check that needs no build: `kabemi --check-assets` lays every line out in each
+# popup field that shows it, with the field's own font and width, and reports the lines the field
+# would wrap leaving fewer than four characters on a line of their own.
+LINE_WIDTH = 20
 
 
 class Report:
@@ -94,6 +101,20 @@ def check_lines(where, kind, text, report):
     lines = line_count(text)
     if not low <= lines <= high:
         report.add(where, f"{kind} has {lines} lines (expected {low} to {high})")
+
+
+def display_width(line):
+    """Width in full-width characters; East Asian ambiguous ones (…, —) are full width in the font."""
+    return sum(1 if unicodedata.east_asian_width(char) in "FWA" else 0.5 for char in line)
+
+
+def check_width(where, kind, text, report):
+    plain = text.replace(COLOR_OPEN, "").replace(COLOR_CLOSE, "")
+    for number, line in enumerate(plain.split(LINE_BREAK), 1):
+        width = display_width(line)
+        if width > LINE_WIDTH:
+            report.add(where, f"{kind} line {number} is {width:g} characters wide "
+                              f"(at most {LINE_WIDTH}): {line}")
 
 
 def check_colour(where, text, required, report):
@@ -151,10 +172,13 @@ def check_quest(text, report):
                 report.add(where, f"{kind} is empty")
             else:
                 check_lines(where, kind, value, report)
+                check_width(where, kind, value, report)
         if not miss.strip():
             report.add(where, "miss text is empty")
         elif miss != first_rows[stage][2]:
             report.add(where, "miss text differs from the stage's first row")
+        else:
+            check_width(where, "miss text", miss, report)
         check_colour(where, question, False, report)
         check_colour(where, answer, True, report)
         check_plain(where, "miss text", miss, report)

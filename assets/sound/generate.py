@@ -28,8 +28,16 @@ TAU = 2.0 * math.pi
 # Loudness of every music track as heard, that is file level times the volume
 # the game registers it with; the catalogue's volumes differ a lot (0.3 to
 # 1.8), so each file carries the inverse.
-MUSIC_HEARD_RMS = 0.07
+MUSIC_HEARD_RMS = 0.03
 MUSIC_VOLUME = {"MainBGM": 1.2, "BGM1": 0.3, "BGM2": 1.2, "BGM3": 1.8, "BGM4": 0.3}
+# Every effect is heard 4.5 dB above the music (3 to 6 dB is the aim), whatever
+# track plays under it. An effect's loudness is the RMS of its loudest 400 ms
+# (all of it when shorter), at the volume the catalogue registers it with; the
+# effects play at 0.2 to 0.9, so the quiet ones are compressed to get there.
+EFFECT_HEARD_LOUDNESS = MUSIC_HEARD_RMS * 10 ** (4.5 / 20)
+EFFECT_VOLUME = {"EnterSE": 0.3, "PiSE": 0.3, "ClearSE": 0.3, "WrongSE": 0.3, "ChikachikaSE": 0.3,
+                 "ZuruSE": 0.9, "DoorOpenSE": 0.2, "DoorCloseSE": 0.2}
+LOUDNESS_WINDOW = int(0.4 * SR)
 PEAK_CEILING = 0.93
 # Vorbis rings a little around steep waveforms; the decoded files stay below this.
 DECODED_PEAK_LIMIT = 0.95
@@ -763,17 +771,15 @@ def se_door_close():
     return tail_fade(buf.data, 0.15)
 
 
-# Peak each effect file is normalised to; with the catalogue's volumes (0.3,
-# the doors 0.2, the dragging 0.9) they sit a little above the music.
 EFFECTS = {
-    "EnterSE": (se_enter, 0.70),
-    "PiSE": (se_pi, 0.60),
-    "ClearSE": (se_clear, 0.90),
-    "WrongSE": (se_wrong, 0.85),
-    "ChikachikaSE": (se_chikachika, 0.80),
-    "ZuruSE": (se_zuru, 0.30),
-    "DoorOpenSE": (se_door_open, 0.90),
-    "DoorCloseSE": (se_door_close, 0.92),
+    "EnterSE": se_enter,
+    "PiSE": se_pi,
+    "ClearSE": se_clear,
+    "WrongSE": se_wrong,
+    "ChikachikaSE": se_chikachika,
+    "ZuruSE": se_zuru,
+    "DoorOpenSE": se_door_open,
+    "DoorCloseSE": se_door_close,
 }
 
 
@@ -843,6 +849,35 @@ def rms(samples):
     return math.sqrt(sum(v * v for v in samples) / len(samples))
 
 
+def loudness(samples):
+    """RMS of the loudest LOUDNESS_WINDOW samples (all of them when shorter)."""
+    w = min(LOUDNESS_WINDOW, len(samples))
+    energy = sum(v * v for v in samples[:w])
+    best = energy
+    for i in range(w, len(samples)):
+        energy += samples[i] * samples[i] - samples[i - w] * samples[i - w]
+        best = max(best, energy)
+    return math.sqrt(max(best, 0.0) / w)
+
+
+def fit_loudness(samples, target, ceiling):
+    """Gain, then soft limiting under the ceiling, so that the loudness is the target."""
+    def shaped(gain):
+        return soft_limit([v * gain for v in samples], ceiling)
+    low, high = 0.0, 1.0
+    while loudness(shaped(high)) < target:
+        high *= 2.0
+        if high > 1e4:
+            raise ValueError("the loudness cannot reach its target under the ceiling")
+    for _ in range(40):
+        mid = 0.5 * (low + high)
+        if loudness(shaped(mid)) < target:
+            low = mid
+        else:
+            high = mid
+    return shaped(high)
+
+
 def build_song(name):
     # the same strings for a song whichever worker builds it, and whatever it built before
     PLUCK_NOISE.seed(zlib.crc32(name.encode()))
@@ -873,8 +908,8 @@ def build_song(name):
 
 
 def build_effect(name):
-    make, peak = EFFECTS[name]
-    samples = scale_to_peak(make(), peak)
+    peak = 0.9
+    samples = scale_to_peak(EFFECTS[name](), peak)
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, name + ".wav")
         write_wav(path, samples)
@@ -884,8 +919,9 @@ def build_effect(name):
             subprocess.run(["sox", "-D", path, roomy, "pad", "0", "0.3",
                             "reverb", "30", "50", "40", "100", "0", "-3"], check=True)
             samples = tail_fade(scale_to_peak(read_wav(roomy), peak), 0.05)
+        samples = fit_loudness(samples, EFFECT_HEARD_LOUDNESS / EFFECT_VOLUME[name], PEAK_CEILING)
         samples = encode(samples, name, tmp)
-    return name, len(samples) / SR, rms(samples), max(abs(v) for v in samples)
+    return name, len(samples) / SR, loudness(samples), max(abs(v) for v in samples)
 
 
 def main(argv):
@@ -895,7 +931,7 @@ def main(argv):
         futures = [pool.submit(fn, n) for fn, n in jobs]
         for f in futures:
             name, seconds, level, peak = f.result()
-            print(f"{name:14s} {seconds:7.2f} s  rms {level:.3f}  peak {peak:.3f}")
+            print(f"{name:14s} {seconds:7.2f} s  level {level:.3f}  peak {peak:.3f}")
 
 
 if __name__ == "__main__":

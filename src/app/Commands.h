@@ -1,8 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/Files.h"
 
 namespace platform {
 class GameHooks;
@@ -24,10 +27,16 @@ struct Options {
     std::optional<std::string> previewSymbol;
     std::string out;
     int frame = 1;
+    std::optional<int> windowFrames;  // --frames N: close the window after N drawn frames
     double scale = 1.0;
     bool checkAssets = false;
     bool printSave = false;
 };
+
+// Where saves are kept: --data-dir, or the platform's private storage.
+inline std::filesystem::path dataFolder(const Options& options) {
+    return options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir();
+}
 
 // Each mode lives in a file of its own and returns the process's exit code.
 int runWindow(const Options& options);
@@ -36,8 +45,12 @@ int runPreview(const Options& options);
 int runCheckAssets(const Options& options);
 int runPrintSave(const Options& options);
 
-// Where the game is made: it takes the services and hands back its hooks, which own it. Until the
-// game's start-up exists this gives nothing, and the window and the driver run an empty stage.
-std::unique_ptr<platform::GameHooks> createGame(platform::Services& services);
+// Where the game is made: the root with its whole start-up, talking to the server at
+// `serverDomain` ("host:port", empty for none; see GameServer). The hooks own the game.
+std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, const std::string& serverDomain);
+
+// "host:port" of a server address "http://host:port" (a trailing "/" allowed); nothing for any
+// other form.
+std::optional<std::string> serverDomain(const std::string& url);
 
 }  // namespace app

@@ -1,8 +1,15 @@
 #include "Commands.h"
-#include "platform/GameHooks.h"
+#include "RunningGame.h"
+#include "common/RegistScenes.h"
 
 namespace app {
 
-std::unique_ptr<platform::GameHooks> createGame(platform::Services&) { return nullptr; }
+std::unique_ptr<platform::GameHooks> createGame(platform::Services& services, const std::string& serverDomain) {
+    MainSetup setup;
+    setup.domain = serverDomain;
+    setup.push_domain = serverDomain;
+    setup.registerScenes = registGameScenes;
+    return std::make_unique<RunningGame>(services, std::move(setup));
+}
 
 }  // namespace app

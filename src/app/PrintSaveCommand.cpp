@@ -1,41 +1,37 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "Main.h"
-#include "lib/KUtil.h"
-#include "platform/HeadlessPlatform.h"
-#include "system/store/MySqlLite.h"
+#include "platform/Files.h"
+#include "system/store/OneSQL.h"
+#include "system/store/StoreInspection.h"
 #include "system/store/StoreJson.h"
 
 namespace app {
 
 namespace {
 
-// The engine's screen text as plain text for a terminal.
-std::string plainMessage(std::string message) {
-    message = KUtil::xReplace(message, "<br>", "\n");
-    message = KUtil::xReplace(message, "&lt;", "<");
-    message = KUtil::xReplace(message, "&gt;", ">");
-    return KUtil::xReplace(message, "&amp;", "&");
-}
+const std::string kStoreName = "kabemi";  // the root's appPrefix, which names the store
 
 }  // namespace
 
-// Opens the store the way the game does and prints every key, its type code and its value.
+// Prints every key of the saved progress with its type code and value. An inspection: it opens
+// the save read-only and changes nothing, whatever it finds.
 int runPrintSave(const Options& options) {
-    platform::HeadlessOptions headless;
-    headless.device = options.device;
-    headless.dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir();
-    if (options.lang) headless.language = *options.lang;
-    platform::HeadlessPlatform device(headless);
-    Main root(device.services());
-    OneSQL* engine = MySqlLite::engine();
-    if (!root.so || !engine || engine->inError()) {
-        std::cerr << "kabemi: the save data cannot be opened\n"
-                  << plainMessage(engine ? engine->errorMessage() : std::string()) << "\n";
+    std::filesystem::path dataDir =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir();
+    std::filesystem::path userDatabase = dataDir / OneSQL::userDatabaseName(kStoreName);
+    StoreInspection inspection(userDatabase, kStoreName);
+    switch (inspection.finding()) {
+    case StoreInspection::Finding::Missing:
+        std::cerr << "kabemi: no save data: " << userDatabase.string() << " does not exist\n";
         return 1;
+    case StoreInspection::Finding::Broken:
+        std::cerr << "kabemi: the save data is broken: " << userDatabase.string() << ": " << inspection.problem()
+                  << "\n";
+        return 1;
+    case StoreInspection::Finding::Keys: break;
     }
-    std::cout << StoreJson::keys(root.so->data).dump(2) << "\n";
+    std::cout << StoreJson::keys(inspection.data()).dump(2) << "\n";
     return 0;
 }
 

@@ -3,12 +3,30 @@
 #include <string>
 
 #include "Commands.h"
+#include "GameServer.h"
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/GameHooks.h"
+#include "platform/Services.h"
 #include "platform/WindowPlatform.h"
+#include "runtime/Stage.h"
 
 namespace app {
+
+namespace {
+
+// The window closes as if the player closed it, once the frame of that number has run (it is
+// still drawn).
+void closeAfter(int frames, platform::Services& services) {
+    services.stage.addEventListener(rt::EventType::EnterFrame, [&services, left = frames](rt::Event&) mutable {
+        if (--left == 0) {
+            services.frameLoop.emitExiting();
+            services.frameLoop.quit(0);
+        }
+    });
+}
+
+}  // namespace
 
 int runWindow(const Options& options) {
     std::string error;
@@ -16,16 +34,20 @@ int runWindow(const Options& options) {
         {
             .device = options.device,
             .language = options.lang ? *options.lang : platform::environmentLanguage(),
-            .dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : platform::Files::defaultPrivateStorageDir(),
+            .dataDir = dataFolder(options),
         },
         error);
     if (!window) {
         std::cerr << "kabemi: " << error << "; to run without a window: kabemi --headless --script FILE\n";
         return 1;
     }
-    std::unique_ptr<platform::GameHooks> game = createGame(window->services());
+    GameServer server = GameServer::choose(options, dataFolder(options));
+    std::unique_ptr<platform::GameHooks> game = createGame(window->services(), server.domain());
+    if (options.windowFrames) closeAfter(*options.windowFrames, window->services());
     int code = window->run();
+    // The game, then the window with its connections to the server, then the server.
     game.reset();
+    window.reset();
     return code;
 }
 

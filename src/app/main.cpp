@@ -24,8 +24,9 @@ options:
   --device NAME      desktop (default), android, ios, ipad or windows
   --lang CODE        language code instead of the environment's
   --data-dir DIR     where saves are kept (default $XDG_DATA_HOME/kabemi)
-  --server URL       use this application server instead of the built-in one
+  --server URL       use this application server (http://HOST:PORT) instead of the built-in one
   --no-server        run with no application server at all
+  --frames N         close the window after N drawn frames (for smoke runs and timing)
 )";
 
 struct UsageError {
@@ -78,16 +79,20 @@ app::Options parse(int argc, char** argv) {
         else if (a == "--preview") o.previewSymbol = args.value(a);
         else if (a == "--out") o.out = args.value(a);
         else if (a == "--frame") o.frame = parseInt(a, args.value(a));
+        else if (a == "--frames") o.windowFrames = parseInt(a, args.value(a));
         else if (a == "--scale") o.scale = parseDouble(a, args.value(a));
         else if (a == "--check-assets") o.checkAssets = true;
         else if (a == "--print-save") o.printSave = true;
         else throw UsageError{"unknown option \"" + std::string(a) + "\""};
     }
+    if (o.windowFrames && *o.windowFrames < 1) throw UsageError{"--frames needs at least 1"};
     if (o.previewSymbol && o.out.empty()) throw UsageError{"--preview needs --out FILE.png"};
     if (o.headless && o.script.empty()) throw UsageError{"--headless needs --script FILE"};
     if (!platform::deviceProfile(o.device))
         throw UsageError{"unknown device \"" + o.device + "\" (desktop, android, ios, ipad or windows)"};
     if (o.serverUrl && o.noServer) throw UsageError{"--server and --no-server cannot both be given"};
+    if (o.serverUrl && !app::serverDomain(*o.serverUrl))
+        throw UsageError{"--server needs an address http://HOST:PORT, not \"" + *o.serverUrl + "\""};
     return o;
 }
 

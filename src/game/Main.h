@@ -1,28 +1,55 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/Listeners.h"
 
 namespace platform {
 struct Services;
 }
 namespace rt {
+class Shape;
 class Sprite;
-}
+}  // namespace rt
 
+class InterMoviePacing;
+class Main;
+class MainShori;
 class MyClickManager;
+class MyDB;
+class MyTweet;
 class MySqlLite;
 class Pro;
 class SaveDataManager;
+class SceneAds;
+class SceneController;
+class SceneVideos;
 class SoundMaster;
 class TextManager;
 
+// What the program decides before the root is built.
+struct MainSetup {
+    // The application server and the push server as "host:port" (see Main::domain); empty when
+    // the game runs without a server.
+    std::string domain = "127.0.0.1";
+    std::string push_domain = "127.0.0.1";
+    // Makes the ad manager with its house adverts and interstitial; without one the game runs
+    // without adverts.
+    std::function<std::unique_ptr<SceneAds>(Main&)> makeAdManager;
+    // Registers the scene kinds with the controller at their step of the start-up (TitleScene,
+    // GameScene, SelectScene, EndingScene, in that order).
+    std::function<void(SceneController&)> registerScenes;
+};
+
 // The application root: the game's settings and the long-lived services every screen reaches
-// through getInstance(). Only one root lives at a time; a second one built while the first lives
-// stays empty and getInstance() keeps giving the first.
+// through getInstance(). Its construction is the start-up of the whole game, ending with the
+// change to the title scene. Only one root lives at a time; a second one built while the first
+// lives stays empty and getInstance() keeps giving the first.
 class Main {
 public:
-    explicit Main(platform::Services& services);
+    explicit Main(platform::Services& services, MainSetup setup = {});
     ~Main();
     Main(const Main&) = delete;
     Main& operator=(const Main&) = delete;
@@ -38,8 +65,45 @@ public:
     bool isAndroid() const;
     bool isWindows() const;
 
-    // Settings.
-    std::string domain = "127.0.0.1";
+    // The store opened without an error; otherwise its error screen is showing.
+    bool storeReady() const;
+
+    // Builds the stage catalogue from the two text files; the controller calls it just before it
+    // constructs the very first scene.
+    void _start();
+    // Raises the two side bars to the top of the root's children (every scene's construction).
+    void barLayerTop();
+    // The review-request check of the select screen: the store-review gate is open and at least
+    // REVIEW_CHECK_CNT rooms are cleared.
+    bool clearCntCheck() const;
+    // Counts cleared rooms for the interstitial-video pacing (until two are found).
+    void clearCntCalc();
+    // The change to the title scene, once that scene is registered.
+    void toTitleScene();
+
+    // The full-screen house ad and the house app wall report here.
+    void call_zengamen_ok() {}
+    void call_zengamen_stop(int = 0);
+    void call_zengamen_ng();
+    void call_appJisha_stop(int = 0);
+
+    // The display the game may draw on, from the device's screen (640 x 1120 on Windows).
+    void computeDisplaySize();
+    // Header correction: half the extra height of a tall display, rounded up, above the stage and
+    // the same below; scenes move their top-anchored controls up by headerHosei().
+    int displayMarginTop() const;
+    int displayMarginBottom() const { return displayMarginTop(); }
+    int headerHosei() const;
+
+    static constexpr int SCENE_CHANGE_DISP_CNT = 5;
+    static constexpr int SCENE_CHANGE_DISP_SEC = 120;
+    static constexpr int HOUCHI_DISP_SEC = 60;
+
+    // Settings. `domain` and `push_domain` are "host:port" of the application server and the push
+    // server: every request is "http://" + domain + its path. In the program both name the server
+    // started with the game (or the one --server gives); empty means no server, and every
+    // request then fails at once.
+    std::string domain;
     int appID = 142;
     std::string appName = "カベミミ";
     std::string appPrefix = "kabemi";
@@ -51,21 +115,47 @@ public:
     int fps = 24;
     int HEADER_HOSEI = 80;
     int chudanFlg = 0;
-    std::string push_domain = "127.0.0.1";
+    std::string push_domain;
     std::string push_client_id = "1";
-    std::string push_app_id = "vx-" + appPrefix;
+    std::string push_app_id;
+
+    static constexpr int INTER_MOVIE_PLAY_CHECK_CLEAR_CNT = 2;
+    static constexpr int REVIEW_CHECK_CNT = 3;
+    // The side bars' wood and their edge.
+    static constexpr std::uint32_t BAR_COLOR = 0x7A5536;
+    static constexpr std::uint32_t BAR_EDGE_COLOR = 0x4E3423;
 
     // Services. The store belongs to its registry (MySqlLite::getLocal); the root releases the
-    // registry when it goes.
+    // registry after every service that uses it. Without an ad manager and a video mediation
+    // everything runs without adverts.
     MySqlLite* so = nullptr;
     std::unique_ptr<TextManager> textManager;
+    std::unique_ptr<MainShori> mainShori;
+    std::unique_ptr<SceneAds> adManager;
+    std::unique_ptr<SceneController> sceneController;
     std::unique_ptr<MyClickManager> myClickManager;
     std::unique_ptr<Pro> pro;
     std::unique_ptr<SoundMaster> soundMaster;
     std::unique_ptr<SaveDataManager> saveData;
+    std::unique_ptr<MyTweet> myTW;
+    std::unique_ptr<MyDB> myDB;
+    SceneVideos* videoRewards = nullptr;
+    std::shared_ptr<rt::Shape> dummyBarLeft;
+    std::shared_ptr<rt::Shape> dummyBarRight;
 
 private:
+    void subscribeLifecycle();
+    void unsubscribeLifecycle();
+    void makeSideBars();
+    void setUpAdverts();
+    void firstRun();
+    int clearedRooms() const;
+
     platform::Services& services_;
     std::shared_ptr<rt::Sprite> root_;
+    std::unique_ptr<InterMoviePacing> interMovie_;
+    platform::ListenerId activateListener_ = 0;
+    platform::ListenerId deactivateListener_ = 0;
+    platform::ListenerId exitingListener_ = 0;
     bool isRoot_ = false;
 };

@@ -7,23 +7,24 @@
 
 namespace platform {
 
-struct PcmBuffer;  // decoded samples, only the real mixer has them
+class PcmSource;  // decoded samples, only the real mixer has them
 
-// One decoded (or, without a sound device, measured) OGG file. Hold the shared pointer while the
-// sound is wanted; dropping it releases the memory once no channel still plays it.
+// One decoded (or, without a sound device, measured) OGG file. Its samples may still be arriving
+// from a decoder thread while it plays. Hold the shared pointer while the sound is wanted;
+// dropping it releases the memory (and stops the decoding) once no channel still plays it.
 class Sound {
 public:
-    Sound(std::string path, double lengthMs, std::shared_ptr<const PcmBuffer> pcm)
+    Sound(std::string path, double lengthMs, std::shared_ptr<const PcmSource> pcm)
         : path_(std::move(path)), lengthMs_(lengthMs), pcm_(std::move(pcm)) {}
 
     const std::string& path() const { return path_; }
     double lengthMs() const { return lengthMs_; }
-    const std::shared_ptr<const PcmBuffer>& pcm() const { return pcm_; }
+    const std::shared_ptr<const PcmSource>& pcm() const { return pcm_; }
 
 private:
     std::string path_;
     double lengthMs_;
-    std::shared_ptr<const PcmBuffer> pcm_;
+    std::shared_ptr<const PcmSource> pcm_;
 };
 
 // One pass of a sound being played. The game keeps the shared pointer for as long as it wants
@@ -44,9 +45,16 @@ public:
     virtual void stop() = 0;
     // True until stopped or the pass has played to its end.
     virtual bool playing() const = 0;
+    // Once the present pass has played to its end, the channel goes straight on with one more
+    // pass from startMs, with not a sample between them; the end of the finished pass is still
+    // reported. A later call replaces the request; stop() drops it.
+    virtual void queueNextPass(double startMs) = 0;
+    // Drops a queued pass: the present one is the last.
+    virtual void clearNextPass() = 0;
 
-    // Called once, on the frame thread at the platform-report step of a tick, after the pass
-    // has played to its end. Replaces an earlier callback; an empty function removes it.
+    // Called on the frame thread at the platform-report step of a tick, once for every pass that
+    // has played to its end since the last. Replaces an earlier callback; an empty function
+    // removes it.
     virtual void onEnd(std::function<void()> fn) = 0;
 };
 
@@ -56,7 +64,8 @@ class Audio {
 public:
     virtual ~Audio() = default;
 
-    // Loads an OGG Vorbis file; null when it cannot be read or decoded.
+    // Loads an OGG Vorbis file; null when it cannot be read. The real mixer decodes it on a thread
+    // of its own, so this returns at once; a pass that reaches what is not decoded yet waits there.
     virtual std::shared_ptr<Sound> load(const std::filesystem::path& path) = 0;
     double lengthMs(const Sound& sound) const { return sound.lengthMs(); }
 

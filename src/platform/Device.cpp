@@ -17,16 +17,17 @@ struct Profile {
     const char* versionPrefix;
     int width;
     int height;
+    int androidApiLevel;
 };
 
 // Texts in the form the phones' runtime gives them, so that every platform branch of the game
 // can be taken here.
 constexpr Profile kProfiles[] = {
-    {"desktop", "Kabemi Linux", "Linux", "LNX", 640, 1120},
-    {"android", "Android Linux", "Linux 4.14 Android", "AND", 1080, 1920},
-    {"ios", "Adobe iOS", "iPhone OS 16.0 iPhone10,3", "IOS", 1125, 2436},
-    {"ipad", "Adobe iOS", "iPhone OS 16.0 iPad7,5", "IOS", 1536, 2048},
-    {"windows", "Kabemi Windows", "Windows 10", "WIN", 640, 1120},
+    {"desktop", "Kabemi Linux", "Linux", "LNX", 640, 1120, 0},
+    {"android", "Android Linux", "Linux 4.14 Android", "AND", 1080, 1920, 30},
+    {"ios", "Adobe iOS", "iPhone OS 16.0 iPhone10,3", "IOS", 1125, 2436, 0},
+    {"ipad", "Adobe iOS", "iPhone OS 16.0 iPad7,5", "IOS", 1536, 2048, 0},
+    {"windows", "Kabemi Windows", "Windows 10", "WIN", 640, 1120, 0},
 };
 
 std::string firstSetLocale() {
@@ -58,6 +59,7 @@ std::optional<DeviceInfo> deviceProfile(const std::string& name) {
         d.screenWidth = p.width;
         d.screenHeight = p.height;
         d.runtimeVersion = std::string(p.versionPrefix) + " " + kRuntimeVersion;
+        d.androidApiLevel = p.androidApiLevel;
         return d;
     }
     return std::nullopt;

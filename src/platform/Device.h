@@ -19,6 +19,7 @@ struct DeviceInfo {
     std::string language;         // "ja", "en", "zh-CN", ...
     std::string runtimeVersion;
     std::string packagingDescriptor;  // text of the application descriptor (application.xml)
+    int androidApiLevel = 0;      // the Android profile's API level; 0 elsewhere
 };
 
 // The profiles --device accepts, in the order --help lists them.

@@ -11,6 +11,7 @@
 //   p.tap(320, 560);                  // press and release at a stage point
 //   p.browser().opened();             // addresses the game handed to the system
 //   p.clipboard().text();
+//   p.extensions().posts();           // what the tweet extension posted
 //
 // The clock starts at 0 ms; each tick moves it by one frame interval (1000/24 ms at the default
 // rate, 1000 ms while the frame rate is 0). Sound is silent but its positions move with the clock.
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Services.h"
 
@@ -31,6 +33,7 @@ class Stage;
 namespace platform {
 
 class SilentAudio;
+class TweetExtensions;
 class VirtualClock;
 
 struct HeadlessOptions {
@@ -40,6 +43,8 @@ struct HeadlessOptions {
     std::string language = "ja";
     // Real milliseconds a tick may wait for HTTP answers while requests are in flight.
     int httpWaitMs = 20;
+    // How long web views wait for a page or picture before reporting an error.
+    int webTimeoutMs = WebLayer::kDefaultTimeoutMs;
 };
 
 class HeadlessPlatform {
@@ -66,6 +71,8 @@ public:
     void release(double x, double y);
     void tap(double x, double y);
     void pointerLeave();
+    // A key going down, as the window delivers it (names as rt::Event::key).
+    void key(std::string_view name, bool shift = false);
 
     // Device lifecycle as the driver's suspend and resume.
     void suspend();
@@ -83,6 +90,10 @@ public:
     Files& files();
     RecordingBrowser& browser();
     MemoryClipboard& clipboard();
+    TweetExtensions& extensions();
+    RemoteNotifications& notifications();
+    WebLayer& web();
+    VideoNetworks& video();
     DeviceInfo& device();
     std::uint64_t tickCount() const;
 

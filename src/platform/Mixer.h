@@ -22,8 +22,10 @@ public:
     // Null when the sound has no samples or every channel is in use.
     std::shared_ptr<Channel> play(const std::shared_ptr<Sound>& sound, double startMs, double volume);
 
-    // Adds every playing pass, each sample times its volume, and clips the sum to -1 .. 1.
-    // `out` holds `frames` interleaved stereo frames and is overwritten.
+    // Adds every playing pass, each sample times its volume, and clips the sum to -1 .. 1. A pass
+    // with a queued next pass goes on into it within the same buffer; one that has caught up with
+    // its decoder adds nothing until more frames arrive. `out` holds `frames` interleaved stereo
+    // frames and is overwritten.
     void mix(float* out, std::size_t frames);
 
     void deliverReports();
@@ -33,6 +35,8 @@ public:
     struct Shared;
 
 private:
+    static void mixVoice(Voice& v, float* out, std::size_t frames);
+
     int rate_;
     int maxChannels_;
     std::shared_ptr<Shared> shared_;

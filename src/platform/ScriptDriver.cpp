@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/ObjectPath.h"
 #include "platform/TreeDump.h"
+#include "platform/tweet/TweetExtensions.h"
 #include "runtime/Stage.h"
 
 namespace platform {
@@ -56,17 +59,25 @@ private:
     std::vector<std::string> words_;
 };
 
+constexpr int kMaxCount = 1000000000;
+// A billion seconds (about 32 years): far past anything a script waits for, and a clock in
+// microseconds still has room for thousands of such jumps.
+constexpr double kMaxAdvanceSeconds = 1e9;
+
+// Plain decimal notation only ("-12", "3.5"): hexadecimal, exponents, "inf" and "nan" are not
+// numbers a script means.
 std::optional<double> number(const std::string& text) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
+    static const std::regex decimal(R"(-?([0-9]+(\.[0-9]*)?|\.[0-9]+))");
+    if (!std::regex_match(text, decimal)) return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
 }
 
 std::optional<int> count(const std::string& text) {
-    std::optional<double> v = number(text);
-    if (!v || *v < 0 || *v != std::floor(*v) || *v > 1e9) return std::nullopt;
-    return static_cast<int>(*v);
+    static const std::regex digits("[0-9]{1,10}");
+    if (!std::regex_match(text, digits)) return std::nullopt;
+    long long v = std::stoll(text);
+    if (v > kMaxCount) return std::nullopt;
+    return static_cast<int>(v);
 }
 
 std::string describeRect(const rt::Rectangle& r) {
@@ -115,6 +126,8 @@ public:
             {"until", &Commands::until},     {"expect", &Commands::expect},   {"screenshot", &Commands::screenshot},
             {"tree", &Commands::tree},       {"state", &Commands::state},     {"suspend", &Commands::suspend},
             {"resume", &Commands::resume},   {"advance", &Commands::advance}, {"quit", &Commands::quit},
+            {"key", &Commands::key},         {"tweet-status", &Commands::tweetStatus},
+            {"notify", &Commands::notify},
         };
         auto it = table.find(w[0]);
         if (it == table.end()) return "unknown command \"" + w[0] + "\" (docs/driver.md lists the commands)";
@@ -158,7 +171,7 @@ private:
 
     Failure frames(const Words& w) {
         std::optional<int> n = w.size() == 2 ? count(w[1]) : std::nullopt;
-        if (!n) return std::string("needs a number of frames: frames N");
+        if (!n) return std::string("needs a number of frames: frames N (decimal digits, at most 1000000000)");
         ticks(*n);
         return std::nullopt;
     }
@@ -185,6 +198,19 @@ private:
         if (w[0] == "press") p_.press(at.x, at.y);
         else if (w[0] == "move") p_.move(at.x, at.y);
         else p_.release(at.x, at.y);
+        return std::nullopt;
+    }
+
+    // "key Left", "key Shift+Up": one key going down.
+    Failure key(const Words& w) {
+        static const std::set<std::string, std::less<>> names = {"Left", "Right", "Up", "Down", "Enter", "Space", "Escape"};
+        if (w.size() != 2) return std::string("needs key NAME (Left Right Up Down Enter Space Escape, Shift+ before it)");
+        std::string_view name = w[1];
+        bool shift = name.rfind("Shift+", 0) == 0;
+        if (shift) name.remove_prefix(6);
+        auto known = names.find(name);
+        if (known == names.end()) return "unknown key \"" + w[1] + "\"";
+        p_.key(*known, shift);
         return std::nullopt;
     }
 
@@ -290,7 +316,33 @@ private:
         std::string file = w.restAfter(1);
         if (file.empty()) return std::string("needs state FILE");
         if (Failure f = noGame()) return f;
-        return writeText(file, d_.game_->state().dump(2) + "\n");
+        nlohmann::json state = d_.game_->state();
+        // What the game handed to the device: addresses opened and posts of the tweet extension.
+        state["opened"] = p_.browser().opened();
+        state["tweets"] = nlohmann::json::array();
+        for (const TweetPost& post : p_.extensions().posts()) {
+            state["tweets"].push_back({{"side", post.side}, {"text", post.text}, {"link", post.link},
+                                       {"pictureBytes", post.pictureBytes}, {"pictureWidth", post.pictureWidth},
+                                       {"pictureHeight", post.pictureHeight}, {"address", post.address}});
+        }
+        return writeText(file, state.dump(2) + "\n");
+    }
+
+    // A status report of the tweet extension's Android side, as the device would send one.
+    Failure tweetStatus(const Words& w) {
+        if (w.size() < 2) return std::string("needs tweet-status CODE [LEVEL]");
+        std::string level = w.size() > 2 ? w.restAfter(2) : "status";
+        if (!p_.extensions().sendStatus(TweetExtensions::kAndroidId, w[1], level))
+            return std::string("the game has not opened the tweet extension's Android side on this device");
+        return std::nullopt;
+    }
+
+    // A remote notification from the push server.
+    Failure notify(const Words& w) {
+        std::string payload = w.restAfter(1);
+        if (payload.empty()) return std::string("needs notify TEXT");
+        p_.notifications().receive(payload);
+        return std::nullopt;
     }
 
     Failure suspend(const Words&) {
@@ -305,7 +357,8 @@ private:
 
     Failure advance(const Words& w) {
         std::optional<double> s = w.size() == 2 ? number(w[1]) : std::nullopt;
-        if (!s || *s < 0) return std::string("needs advance SECONDS (0 or more)");
+        if (!s || *s < 0 || *s > kMaxAdvanceSeconds)
+            return std::string("needs advance SECONDS (a decimal number from 0 to 1000000000)");
         p_.advance(static_cast<std::uint64_t>(std::llround(*s * 1000)));
         return std::nullopt;
     }
@@ -322,9 +375,9 @@ private:
 ScriptDriver::ScriptDriver(HeadlessPlatform& platform, const GameHooks* game) : platform_(platform), game_(game) {}
 
 std::optional<std::string> ScriptDriver::execute(const std::string& line) {
-    std::string text = trim(line.substr(0, line.find('#')));
-    if (text.empty()) return std::nullopt;
-    Words words(text);
+    Words words(line.substr(0, line.find('#')));
+    // Blank by any measure of white space (a form feed is one too).
+    if (words.size() == 0) return std::nullopt;
     return Commands(*this).run(words);
 }
 
@@ -336,6 +389,10 @@ int ScriptDriver::run(std::istream& script, const std::string& scriptName, std::
             return 1;
         }
         if (finished_) return *finished_;
+    }
+    if (script.bad()) {
+        errors << scriptName << ": the script could not be read to its end\n";
+        return 1;
     }
     return 0;
 }

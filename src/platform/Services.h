@@ -7,8 +7,12 @@
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Http.h"
+#include "platform/NativeExtension.h"
 #include "platform/SystemBrowser.h"
 #include "platform/Timers.h"
+#include "platform/push/RemoteNotifications.h"
+#include "platform/video/VideoNetworks.h"
+#include "platform/web/WebLayer.h"
 
 namespace rt {
 class Stage;
@@ -30,6 +34,10 @@ struct Services {
     Files& files;
     SystemBrowser& browser;
     Clipboard& clipboard;
+    NativeExtensions& extensions;
+    RemoteNotifications& notifications;
+    WebLayer& web;
+    VideoNetworks& video;
 };
 
 }  // namespace platform

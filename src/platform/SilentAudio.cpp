@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/OggFile.h"
 
@@ -15,15 +16,30 @@ struct SilentAudio::Pass {
     double volume = 1;
     bool stopped = false;
     double stoppedAt = 0;  // position when stopped
-    bool reported = false;
+    std::optional<double> nextStartMs;  // the queued pass
+    int reportsOwed = 0;                // passes ended and not yet reported
+    bool finalReported = false;
     std::function<void()> onEnd;
 
-    double livePosition() const {
+    // Moves into the queued pass once the present one has played to its end, where it ended.
+    void rollOver() {
+        if (stopped) return;
+        while (nextStartMs) {
+            double endsAt = startedAt + (lengthMs - startMs);
+            if (static_cast<double>(clock->nowMs()) < endsAt) return;
+            ++reportsOwed;
+            startMs = std::clamp(*nextStartMs, 0.0, lengthMs);
+            startedAt = endsAt;
+            nextStartMs.reset();
+        }
+    }
+    double livePosition() {
+        rollOver();
         double elapsed = static_cast<double>(clock->nowMs()) - startedAt;
         return std::min(lengthMs, startMs + elapsed);
     }
-    bool ended() const { return !stopped && livePosition() >= lengthMs; }
-    bool sounding() const { return !stopped && !ended(); }
+    bool ended() { return !stopped && livePosition() >= lengthMs; }
+    bool sounding() { return !stopped && !ended(); }
 };
 
 namespace {
@@ -38,11 +54,19 @@ public:
     double volume() const override { return pass_->volume; }
     void setVolume(double v) override { pass_->volume = clampVolume(v); }
     void stop() override {
+        pass_->nextStartMs.reset();
         if (!pass_->sounding()) return;
         pass_->stoppedAt = pass_->livePosition();
         pass_->stopped = true;
     }
     bool playing() const override { return pass_->sounding(); }
+    void queueNextPass(double startMs) override {
+        if (pass_->sounding()) pass_->nextStartMs = std::isfinite(startMs) ? startMs : 0.0;
+    }
+    void clearNextPass() override {
+        pass_->rollOver();
+        pass_->nextStartMs.reset();
+    }
     void onEnd(std::function<void()> fn) override { pass_->onEnd = std::move(fn); }
 
 private:
@@ -76,13 +100,18 @@ std::shared_ptr<Channel> SilentAudio::play(const std::shared_ptr<Sound>& sound, 
 void SilentAudio::deliverReports() {
     std::vector<std::function<void()>> reports;
     for (auto& p : passes_) {
-        if (p->ended() && !p->reported) {
-            p->reported = true;
-            if (p->onEnd) reports.push_back(std::move(p->onEnd));
+        if (p->stopped) continue;
+        p->rollOver();
+        if (p->ended() && !p->finalReported) {
+            p->finalReported = true;
+            ++p->reportsOwed;
         }
+        if (p->onEnd) reports.insert(reports.end(), static_cast<std::size_t>(p->reportsOwed), p->onEnd);
+        p->reportsOwed = 0;
     }
-    passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [](auto& p) { return p->stopped || p->reported; }),
-                  passes_.end());
+    passes_.erase(
+        std::remove_if(passes_.begin(), passes_.end(), [](auto& p) { return p->stopped || p->finalReported; }),
+        passes_.end());
     for (auto& report : reports) report();
 }
 

@@ -82,13 +82,17 @@ void Timer::removeAllListeners() {
     complete_.clear();
 }
 
-void Timer::fire() {
+void Timer::fire(double nowMs) {
     ++count_;
     bool completes = repeatCount_ > 0 && count_ >= repeatCount_;
     if (completes) {
         running_ = false;
     } else {
+        // A timer a whole period or more behind (a stalled or suspended loop, a jump of the clock)
+        // does not catch up: it carries on one period from now. So every tick it fires in a pass
+        // is due later than now, and a pass fires each timer at most once.
         dueMs_ += delayMs_;
+        if (dueMs_ <= nowMs) dueMs_ = nowMs + delayMs_;
         if (auto q = queue_.lock()) order_ = q->nextOrder();
     }
     tick_.emit();
@@ -115,7 +119,7 @@ void Timers::fireDue() {
             t->running_ = false;
             continue;
         }
-        keep->fire();
+        keep->fire(now);
     }
 }
 

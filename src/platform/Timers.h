@@ -15,8 +15,9 @@ class TimerQueue;
 
 // A timer in the manner of the classic display runtime: it ticks every `delayMs` once started,
 // `repeatCount` times (0: for ever), then stops and reports completion. Ticks are delivered at the
-// first step of a frame, every due tick in due order (after a jump of the clock a repeating timer
-// catches up on every period it missed, each tick in its place among the others' ticks).
+// first step of a frame, due timers in due order, each timer at most once a frame: one that fell a
+// whole period or more behind (after a stall or a jump of the clock) ticks once and carries on one
+// period from then, without catching up on what it missed.
 //
 //   auto t = services.timers.create(10000, 1);
 //   t->onTick([] { ... });
@@ -58,7 +59,7 @@ private:
     friend class TimerQueue;
     friend class Timers;
     Timer(std::weak_ptr<TimerQueue> queue, double delayMs, int repeatCount);
-    void fire();
+    void fire(double nowMs);
 
     std::weak_ptr<TimerQueue> queue_;
     double delayMs_;
@@ -82,7 +83,7 @@ public:
     // Delays below 1 ms count as 1 ms.
     std::shared_ptr<Timer> create(double delayMs, int repeatCount = 0);
 
-    // Fires every tick that is due by the clock's present time, earliest first.
+    // Fires each timer that is due by the clock's present time once, earliest first.
     void fireDue();
 
     std::size_t runningCount() const;

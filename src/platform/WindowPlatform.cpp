@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <string_view>
 
 #include "platform/FramePacer.h"
 #include "platform/FrameSteps.h"
@@ -10,6 +12,7 @@
 #include "platform/SdlAudio.h"
 #include "platform/SdlWindow.h"
 #include "platform/SilentAudio.h"
+#include "platform/tweet/TweetExtensions.h"
 #include "runtime/Stage.h"
 
 namespace platform {
@@ -35,8 +38,28 @@ struct SdlVideo {
     }
 };
 
+// The keys the game listens to, by the names rt::Event::key gives them; empty for the others.
+std::string_view gameKeyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        default: return {};
+    }
+}
+
+// A held arrow key keeps moving; the other keys act once per press.
+bool isArrow(std::string_view name) { return name == "Left" || name == "Right" || name == "Up" || name == "Down"; }
+
 std::unique_ptr<Audio> openAudio(const Clock& clock) {
-    if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open()) return sdl;
+    std::string why;
+    if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open(why)) return sdl;
+    std::cerr << "kabemi: no sound device could be opened (" << why << "); playing without sound\n";
     return std::make_unique<SilentAudio>(clock);
 }
 
@@ -54,9 +77,14 @@ struct WindowPlatform::Parts {
     std::unique_ptr<Files> files;
     XdgOpenBrowser browser;
     SdlClipboard clipboard;
+    std::unique_ptr<TweetExtensions> extensions;
+    std::unique_ptr<RemoteNotifications> notifications;
+    WebLayer web{http};
+    std::unique_ptr<VideoNetworks> videoNetworks;
     std::unique_ptr<SdlWindow> window;
     FramePacer pacer;
     std::uint64_t frames = 0;
+    std::uint64_t shown = 0;
     // SDL holds the screen saver off for every window by default; the game decides here.
     bool screenSaverHeld = true;
 };
@@ -89,13 +117,16 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
     parts->device.screenHeight = parts->window->pixelHeight();
     parts->audio = openAudio(parts->clock);
     parts->files = std::make_unique<Files>(o.dataDir, o.installedDir);
+    parts->extensions = std::make_unique<TweetExtensions>(parts->device, *parts->files, parts->browser);
+    parts->notifications = std::make_unique<RemoteNotifications>(parts->device, *parts->files);
     return std::unique_ptr<WindowPlatform>(new WindowPlatform(std::move(parts)));
 }
 
 WindowPlatform::WindowPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
     Parts& p = *parts_;
+    p.videoNetworks = std::make_unique<VideoNetworks>(*p.stage, p.clock);
     services_.reset(new Services{*p.stage, p.device, p.clock, p.timers, p.frameLoop, *p.audio, p.http, *p.files,
-                                 p.browser, p.clipboard});
+                                 p.browser, p.clipboard, *p.extensions, *p.notifications, p.web, *p.videoNetworks});
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -107,6 +138,7 @@ WindowPlatform::~WindowPlatform() {
 Services& WindowPlatform::services() { return *services_; }
 
 std::uint64_t WindowPlatform::framesRendered() const { return parts_->frames; }
+std::uint64_t WindowPlatform::framesShown() const { return parts_->shown; }
 int WindowPlatform::windowPixelWidth() const { return parts_->window->pixelWidth(); }
 int WindowPlatform::windowPixelHeight() const { return parts_->window->pixelHeight(); }
 
@@ -117,7 +149,8 @@ int WindowPlatform::run() {
     while (!p.frameLoop.quitRequested()) {
         double fps = p.frameLoop.effectiveFrameRate();
         std::uint64_t due = p.pacer.nextFrameUs(fps);
-        handleEvents(due);
+        // A new rate (a resume from the slow suspended rate) sets a new time for the next frame.
+        if (!handleEvents(due, fps)) continue;
         if (p.frameLoop.quitRequested()) break;
         std::uint64_t now = p.clock.nowUs();
         // After a stall (a slow frame, a dragged window) start counting again instead of racing.
@@ -125,7 +158,7 @@ int WindowPlatform::run() {
         p.pacer.frameRan();
         runFrameSteps(*services_);
         applyKeepAwake();
-        p.window->present(*p.stage);
+        if (p.window->present(*p.stage, &p.web)) ++p.shown;
         ++p.frames;
     }
     return *p.frameLoop.quitRequested();
@@ -139,18 +172,19 @@ void WindowPlatform::applyKeepAwake() {
     else SDL_EnableScreenSaver();
 }
 
-void WindowPlatform::handleEvents(std::uint64_t untilUs) {
+bool WindowPlatform::handleEvents(std::uint64_t untilUs, double fps) {
     Parts& p = *parts_;
     SDL_Event event;
     for (;;) {
         std::uint64_t now = p.clock.nowUs();
         int waitMs = now >= untilUs ? 0 : static_cast<int>((untilUs - now + 999) / 1000);
         if (!SDL_WaitEventTimeout(&event, waitMs)) {
-            if (p.clock.nowUs() >= untilUs) return;
+            if (p.clock.nowUs() >= untilUs) return true;
             continue;
         }
         handle(&event);
-        if (p.frameLoop.quitRequested()) return;
+        if (p.frameLoop.quitRequested()) return true;
+        if (p.frameLoop.effectiveFrameRate() != fps) return false;
     }
 }
 
@@ -171,7 +205,11 @@ void WindowPlatform::handle(const void* sdlEvent) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
+                    p.window->exposed();
                     if (!p.frameLoop.active()) p.frameLoop.emitActivate();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    p.window->exposed();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     p.window->resized();
@@ -187,13 +225,18 @@ void WindowPlatform::handle(const void* sdlEvent) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) p.window->toggleFullScreen();
+            else if (std::string_view name = gameKeyName(e.key.keysym.sym); !name.empty() && (e.key.repeat == 0 || isArrow(name)))
+                p.stage->dispatchKey(name, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive here too: SDL turns the primary finger into the left button.
             if (e.button.button == SDL_BUTTON_LEFT) {
                 rt::Point at = p.window->toStage(e.button.x, e.button.y);
-                p.stage->dispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
+                // The web views lie over the stage and take the pointer first, as native views do.
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down ? p.web.press(at.x, at.y) : p.web.release(at.x, at.y)) break;
+                p.stage->dispatchPointer(down ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
             }
             break;
         case SDL_MOUSEMOTION: {

@@ -31,14 +31,18 @@ public:
     // The exit code the game asked for (0 when the window was closed).
     int run();
 
+    // Frames run, and of those the ones that showed a new picture (an idle stage shows none).
     std::uint64_t framesRendered() const;
+    std::uint64_t framesShown() const;
     int windowPixelWidth() const;
     int windowPixelHeight() const;
 
 private:
     struct Parts;
     explicit WindowPlatform(std::unique_ptr<Parts> parts);
-    void handleEvents(std::uint64_t untilUs);
+    // Handles events until the frame due at `untilUs`; false as soon as an event changed the frame
+    // rate from `fps`, so that the next frame is timed by the new rate.
+    bool handleEvents(std::uint64_t untilUs, double fps);
     void handle(const void* sdlEvent);
     void applyKeepAwake();
 

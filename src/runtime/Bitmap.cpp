@@ -1,13 +1,28 @@
 #include "runtime/Bitmap.h"
 
+#include <vector>
+
 namespace rt {
 
-Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing)
-    : data_(std::move(data)), smoothing_(smoothing) {}
+Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {
+    watch();
+}
+
+Bitmap::~Bitmap() { unwatch(); }
 
 void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
+    unwatch();
     data_ = std::move(data);
+    watch();
     invalidateContent();
+}
+
+void Bitmap::watch() {
+    if (data_) data_->viewers_.push_back(this);
+}
+
+void Bitmap::unwatch() {
+    if (data_) std::erase(data_->viewers_, this);
 }
 
 void Bitmap::setSmoothing(bool on) {
@@ -29,6 +44,11 @@ void Bitmap::drawContent(cairo_t* cr) const {
 std::optional<Rectangle> Bitmap::contentBounds() const {
     if (!data_) return std::nullopt;
     return data_->rect();
+}
+
+int Bitmap::contentCost() const {
+    constexpr int kPixelsPerUnit = 4096;
+    return data_ ? 1 + data_->width() * data_->height() / kPixelsPerUnit : 1;
 }
 
 bool Bitmap::hitTestContent(Point local) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/Bitmap.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Renderer.h"
 
@@ -84,6 +85,7 @@ std::shared_ptr<BitmapData> BitmapData::fromPngBytes(const std::vector<std::uint
 void BitmapData::markChanged() {
     cairo_surface_mark_dirty(surface_);
     ++version_;
+    for (Bitmap* b : viewers_) b->showChangedData();
 }
 
 void BitmapData::draw(const DisplayObject& source, const Matrix& matrix,

@@ -14,6 +14,7 @@
 
 namespace rt {
 
+class Bitmap;
 class DisplayObject;
 
 class BitmapData {
@@ -59,14 +60,18 @@ public:
     cairo_surface_t* surface() const { return surface_; }
     // Bumped at each change, so pictures drawn from this one know when to redraw.
     std::uint64_t version() const { return version_; }
-    // Call after drawing onto surface() directly.
+    // Call after drawing onto surface() directly. Every Bitmap showing this picture repaints.
     void markChanged();
 
 private:
+    friend class Bitmap;
+
     cairo_surface_t* surface_;
     int width_, height_;
     bool transparent_;
     std::uint64_t version_ = 1;
+    // The bitmaps showing this picture (each takes itself off when it lets go of it).
+    std::vector<Bitmap*> viewers_;
 };
 
 }  // namespace rt

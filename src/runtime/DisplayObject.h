@@ -26,6 +26,7 @@
 #include "runtime/ColorTransform.h"
 #include "runtime/EventDispatcher.h"
 #include "runtime/Geometry.h"
+#include "runtime/Graphics.h"
 
 namespace rt {
 
@@ -64,11 +65,12 @@ public:
     double rotation() const { return rotation_; }
     // Normalised to -180..180 as the classic model does.
     void setRotation(double degrees);
-    // The object's bounds in its parent's space; setting one rescales the object to match.
+    // The object's bounds in its parent's space; setting one rescales the object to match (a
+    // text field resizes its box instead).
     double width() const;
-    void setWidth(double w);
+    virtual void setWidth(double w);
     double height() const;
-    void setHeight(double h);
+    virtual void setHeight(double h);
     // Local to parent.
     Matrix matrix() const;
     // Takes position, scale and rotation from a matrix (skew is not kept).
@@ -146,11 +148,14 @@ private:
     friend class Renderer;
     friend class RenderPass;
     friend class DamagePass;
+    friend class MaskClip;
     friend class HitTester;
     friend class MovieClip;
 
     // Bounds in local space of content and children, unclipped by the mask.
     virtual std::optional<Rectangle> subtreeBounds() const;
+    // Set when the object draws exactly one opaque rectangle and nothing else.
+    virtual std::optional<SolidRectangle> solidRectangle() const { return std::nullopt; }
     // subtreeBounds, remembered until the next change.
     const std::optional<Rectangle>& cachedSubtreeBounds() const;
     // subtreeBounds cut to the mask.

@@ -46,6 +46,7 @@ std::string_view eventTypeName(EventType type) {
         case EventType::Scroll: return "scroll";
         case EventType::Timer: return "timer";
         case EventType::TimerComplete: return "timerComplete";
+        case EventType::KeyDown: return "keyDown";
     }
     return "?";
 }

@@ -296,6 +296,31 @@ std::optional<Rectangle> Graphics::bounds() const {
     return result;
 }
 
+std::optional<SolidRectangle> Graphics::solidRectangle() const {
+    const Command* fill = nullptr;
+    std::optional<SolidRectangle> rect;
+    for (const Command& c : commands_) {
+        switch (c.op) {
+            case Op::BeginFill:
+                if (rect || c.alpha < 1) return std::nullopt;
+                fill = &c;
+                break;
+            case Op::EndFill:
+                fill = nullptr;
+                break;
+            case Op::Rect:
+                if (fill == nullptr || rect) return std::nullopt;
+                rect = SolidRectangle{{std::min(c.v[0], c.v[0] + c.v[2]), std::min(c.v[1], c.v[1] + c.v[3]),
+                                       std::abs(c.v[2]), std::abs(c.v[3])},
+                                      fill->rgb};
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return rect;
+}
+
 bool Graphics::hitTest(Point local) const {
     if (commands_.empty()) return false;
     const auto b = bounds();

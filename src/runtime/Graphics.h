@@ -22,6 +22,12 @@ struct GradientStop {
     double offset = 0;  // 0..1 along the gradient
 };
 
+// A drawing that is one opaque filled rectangle and nothing else.
+struct SolidRectangle {
+    Rectangle area;
+    std::uint32_t rgb = 0;
+};
+
 struct Gradient {
     enum class Type { Linear, Radial };
     Type type = Type::Linear;
@@ -68,6 +74,9 @@ public:
     int commandCount() const { return static_cast<int>(commands_.size()); }
     // Bounds of what is drawn (strokes included), local coordinates; nullopt when nothing.
     std::optional<Rectangle> bounds() const;
+    // The rectangle when the whole drawing is one opaque filled rectangle (a mask that only cuts
+    // a window, a dimmer: the renderer clips to it or fills it faded instead of using a group).
+    std::optional<SolidRectangle> solidRectangle() const;
     // Whether the local point lies on a fill or a stroke.
     bool hitTest(Point local) const;
     // Replays the drawing on `cr` (its matrix maps local coordinates to the target).

@@ -73,6 +73,16 @@ void writeProps(DisplayObject& o, const InstanceProps& now, const InstanceProps*
 constexpr int kMaxGotoDepth = 32;
 int gotoDepth = 0;
 
+// Holds one level of gotoDepth for as long as a frame is being entered, however it is left (a
+// linked class's constructor may throw out of it).
+class GotoDepthLevel {
+public:
+    GotoDepthLevel() { ++gotoDepth; }
+    ~GotoDepthLevel() { --gotoDepth; }
+    GotoDepthLevel(const GotoDepthLevel&) = delete;
+    GotoDepthLevel& operator=(const GotoDepthLevel&) = delete;
+};
+
 }  // namespace
 
 struct MovieClip::LayerState {
@@ -167,11 +177,10 @@ void MovieClip::advance() {
 void MovieClip::enterFrame(int frame) {
     if (frame == currentFrame_) return;
     if (gotoDepth >= kMaxGotoDepth) return;
-    ++gotoDepth;
+    const GotoDepthLevel level;
     currentFrame_ = frame;
     updateInstances(frame);
     runActions(frame);
-    --gotoDepth;
 }
 
 void MovieClip::updateInstances(int frame) {

@@ -77,6 +77,7 @@ struct PixelRect {
         p.h = std::max(y + h, o.y + o.h) - p.y;
         return p;
     }
+    bool operator==(const PixelRect&) const = default;
     bool covers(const PixelRect& o) const {
         return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
     }
@@ -93,6 +94,7 @@ struct Picture {
         origin = o.origin;
         builtWith = o.builtWith;
         opaque = o.opaque;
+        complete = o.complete;
         return *this;
     }
     ~Picture() { drop(); }
@@ -102,13 +104,15 @@ struct Picture {
     }
 
     // Where the picture goes for the device matrix `m`, when it can stand for a fresh drawing
-    // of `need`: same scale and rotation, the area covered, and either the same pixel phase or
-    // an object that is moving (a shifted picture blurs a little; it is redrawn once it stops).
+    // of `need`: same scale and rotation, the area covered (always, for a complete picture: it
+    // moves with what it shows), and either the same pixel phase or an object that is moving (it
+    // is placed to the nearest whole pixel, and redrawn exactly once it stops).
     std::optional<Point> placeFor(const Matrix& m, const PixelRect& need, bool moving) const {
         if (!surface || !sameLinear(builtWith, m)) return std::nullopt;
         const double dx = m.tx - builtWith.tx, dy = m.ty - builtWith.ty;
         const bool samePhase = isIntegral(dx) && isIntegral(dy);
         if (!samePhase && !moving) return std::nullopt;
+        if (complete) return Point{origin.x + dx, origin.y + dy};
         const int slack = samePhase ? 0 : 1;
         const PixelRect covered{origin.x + int(std::floor(dx)) + slack, origin.y + int(std::floor(dy)) + slack,
                                 cairo_image_surface_get_width(surface) - slack,
@@ -121,6 +125,7 @@ struct Picture {
     PixelRect origin;  // x, y: device position when drawn with builtWith
     Matrix builtWith;
     bool opaque = false;  // covers its whole rectangle opaquely (a stage background)
+    bool complete = false;  // holds all of what it shows (not cut to the area around the target)
 };
 
 // One child as a run of still children was drawn with it.
@@ -183,11 +188,32 @@ RenderCache& cacheIn(std::shared_ptr<RenderCache>& slot) {
 
 }  // namespace
 
+// A mask that is one plain opaque rectangle, upright on the target, is drawn as a clip to whole
+// pixels (its edges move by less than half a pixel; a clip is Cairo's fast path).
+class MaskClip {
+public:
+    // The device pixels `o`'s mask lets through, when it masks as a clip.
+    static std::optional<PixelRect> of(const DisplayObject& o, const Matrix& device) {
+        const DisplayObject* mask = o.mask_.get();
+        if (mask == nullptr || mask->mask_ != nullptr) return std::nullopt;
+        const auto solid = mask->solidRectangle();
+        const ColorTransform& color = mask->colorTransform();
+        if (!solid || color.alphaMultiplier < 1 || color.alphaOffset != 0) return std::nullopt;
+        const auto toMask = o.maskToLocal();
+        if (!toMask) return std::nullopt;
+        const Matrix m = toMask->then(device);
+        if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return std::nullopt;
+        const Rectangle cut = m.transformRect(solid->area);
+        const int left = int(std::lround(cut.x)), top = int(std::lround(cut.y));
+        return PixelRect{left, top, int(std::lround(cut.right())) - left, int(std::lround(cut.bottom())) - top};
+    }
+};
+
 // Finds the device areas whose picture changed since the last renderStage: walks down only
 // into objects that changed, comparing each with its record.
 class DamagePass {
 public:
-    explicit DamagePass(const PixelRect& target) : target_(target) {}
+    explicit DamagePass(const PixelRect& target) : target_(target), within_(target) {}
 
     void collect(const DisplayObject& o, const Matrix& device, bool asRoot) {
         const Matrix m = asRoot ? device : o.matrix().then(device);
@@ -200,14 +226,19 @@ public:
             // Hidden before and now: nothing shows, whatever changed.
         } else if (r.version == now.version && r.samePlacement(now)) {
             return;
-        } else if (!r.samePlacement(now) || r.contentVersion != now.contentVersion || o.mask_ ||
-                   o.asContainer() == nullptr) {
+        } else if (!r.samePlacement(now) || r.contentVersion != now.contentVersion || o.asContainer() == nullptr ||
+                   (o.mask_ && !MaskClip::of(o, m))) {
+            // (What shows through a true mask is repainted whole: it is composited as one picture.)
             add(r.extent);
             add(now.extent);
             refreshChildren(o, m);
         } else {
+            // A change inside a container clipped by its mask shows only through the mask's window.
+            const PixelRect outer = within_;
+            if (o.mask_) within_ = within_.intersect(now.extent);
             for (const auto& child : static_cast<const DisplayObjectContainer&>(o).children())
                 collect(*child, m, false);
+            within_ = outer;
         }
         r = now;
     }
@@ -228,7 +259,7 @@ private:
             d.maskMatrix = o.maskToLocal().value_or(Matrix{});
         }
         const bool faded = d.color.alphaMultiplier <= 0 && d.color.alphaOffset <= 0;
-        const auto& b = o.cachedSubtreeBounds();
+        const std::optional<Rectangle> b = o.mask_ ? o.localBounds() : o.cachedSubtreeBounds();
         if (dynamic_cast<const Stage*>(&o) != nullptr) d.extent = target_;
         else if (d.shown && !faded && b) d.extent = PixelRect::around(m.transformRect(*b)).intersect(target_);
         return d;
@@ -245,10 +276,13 @@ private:
     }
 
     void add(const PixelRect& r) {
-        if (!r.empty()) rects.push_back(r);
+        const PixelRect seen = r.intersect(within_);
+        if (!seen.empty()) rects.push_back(seen);
     }
 
     PixelRect target_;
+    // What can show of the objects being walked: the target cut by the masks above them.
+    PixelRect within_;
 };
 
 // One render call: walks the tree drawing, compositing and caching.
@@ -290,11 +324,31 @@ public:
         const auto& bounds = o.cachedSubtreeBounds();
         if (!bounds && !isStage(o)) return;
         const PixelRect extent = isStage(o) ? target_ : PixelRect::around(m.transformRect(*bounds));
+        if (asRoot || o.mask_ == nullptr) return draw(o, cr, m, ct, extent, clip, false, still, samePicture);
+        if (const auto cut = MaskClip::of(o, m)) {
+            const PixelRect inside = cut->intersect(clip);
+            if (inside.empty()) return;
+            cairo_save(cr);
+            clipTo(cr, inside);
+            draw(o, cr, m, ct, extent, inside, false, still, samePicture);
+            cairo_restore(cr);
+            return;
+        }
+        const auto toMask = o.maskToLocal();
+        const auto maskBounds = o.mask_->localBounds();
+        if (!toMask || !maskBounds) return;
+        const PixelRect window = PixelRect::around(toMask->then(m).transformRect(*maskBounds)).intersect(clip);
+        if (!window.empty()) draw(o, cr, m, ct, extent, window, true, still, samePicture);
+    }
+
+private:
+    // Draws `o` (its picture spanning `extent`) within `clip`, through its mask when `masked`.
+    void draw(const DisplayObject& o, cairo_t* cr, const Matrix& m, const ColorTransform& ct, const PixelRect& extent,
+              const PixelRect& clip, bool masked, bool still, bool samePicture) {
         const PixelRect visible = extent.intersect(clip);
         if (visible.empty()) return;
         const double alpha = paintAlpha(ct);
         const ColorTransform baked = bakedPart(ct);
-        const bool masked = !asRoot && o.mask_ != nullptr;
         if (caching_) {
             if (const auto place = cachedPicture(o, m, extent, visible, baked, still, samePicture)) {
                 composite(o, cr, entry(o).picture, *place, alpha, masked, m, clip);
@@ -303,6 +357,7 @@ public:
         }
         if (baked.isIdentity() && !masked) {
             if (alpha >= 1) return subtree(o, cr, m, clip);
+            if (const auto solid = o.solidRectangle()) return fillFaded(cr, m, *solid, alpha);
             cairo_save(cr);
             clipTo(cr, visible);
             cairo_push_group(cr);
@@ -318,7 +373,18 @@ public:
         composite(o, cr, fresh, {double(visible.x), double(visible.y)}, alpha, masked, m, clip);
     }
 
-private:
+    // A plain rectangle fades without a group: one fill with the alpha.
+    void fillFaded(cairo_t* cr, const Matrix& m, const SolidRectangle& solid, double alpha) {
+        cairo_save(cr);
+        setMatrix(cr, m);
+        cairo_rectangle(cr, solid.area.x, solid.area.y, solid.area.width, solid.area.height);
+        cairo_set_source_rgba(cr, ((solid.rgb >> 16) & 0xFF) / 255.0, ((solid.rgb >> 8) & 0xFF) / 255.0,
+                              (solid.rgb & 0xFF) / 255.0, alpha);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        ++stats_.objectsDrawn;
+    }
+
     static bool isStage(const DisplayObject& o) { return dynamic_cast<const Stage*>(&o) != nullptr; }
 
     static void clipTo(cairo_t* cr, const PixelRect& r) {
@@ -354,7 +420,9 @@ private:
         const std::size_t n = c ? c->children().size() : 0;
         std::size_t firstRun = 0;
         if (c && runsAllowed()) firstRun = stillRunEnd(*c, 0, m);
-        const bool stageBackground = isStage(o) && firstRun < 2;
+        // The stage's colour goes into the picture of its first still children (one is enough:
+        // an opaque picture is copied, not blended).
+        const bool stageBackground = isStage(o) && firstRun == 0;
         if (stageBackground) {
             cairo_save(cr);
             clipTo(cr, clip);
@@ -368,8 +436,9 @@ private:
         if (!c) return;
         for (std::size_t i = 0; i < n;) {
             const std::size_t end = !runsAllowed() ? i : i == 0 ? firstRun : stillRunEnd(*c, i, m);
-            if (end - i >= 2) {
-                run(*c, i, end, cr, m, clip, isStage(o) && i == 0);
+            const bool onStage = isStage(o) && i == 0;
+            if (end - i >= 2 || (onStage && end > i)) {
+                run(*c, i, end, cr, m, clip, onStage);
                 i = end;
             } else {
                 node(*c->children()[i], cr, m, clip, false);
@@ -411,7 +480,9 @@ private:
                 area = area.united(PixelRect::around(k.matrix().then(m).transformRect(*b)));
         }
         const PixelRect need = area.intersect(clip);
+        const PixelRect wanted = area;
         area = area.intersect(cover_);
+        const bool complete = area == wanted;
         auto& runs = entry(c).runs;
         auto it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) { return r.key == key; });
         if (it != runs.end()) {
@@ -446,6 +517,7 @@ private:
         });
         --building_;
         fresh.picture.builtWith = m;
+        fresh.picture.complete = complete;
         fresh.picture.opaque = withStageBackground;
         ++stats_.cachesBuilt;
         paint(cr, fresh.picture, {double(area.x), double(area.y)}, 1, clip);
@@ -473,23 +545,35 @@ private:
         return p;
     }
 
-    void noteBlurred(const PixelRect& area) {
-        if (building_ == 0) renderer_.blurred_.push_back({double(area.x), double(area.y), double(area.w), double(area.h)});
+    // The device pixels of `clip` that a picture covers with its corner at the whole pixel `at`.
+    static PixelRect areaAt(const Picture& p, Point at, const PixelRect& clip) {
+        return PixelRect{int(at.x), int(at.y), cairo_image_surface_get_width(p.surface),
+                         cairo_image_surface_get_height(p.surface)}
+            .intersect(clip);
+    }
+
+    // A picture of a moving object, shifted by a fraction of a pixel, goes to the nearest whole
+    // pixel (a copy rather than a resampling); its area is redrawn exactly once it has stopped.
+    Point wholePixels(Point at, const Picture& p, const PixelRect& clip) {
+        if (isIntegral(at.x) && isIntegral(at.y)) return at;
+        const Point rounded{std::round(at.x), std::round(at.y)};
+        const PixelRect area = areaAt(p, rounded, clip);
+        // In target coordinates, also when drawn into a picture made for this frame only.
+        if (building_ == 0 && !area.empty())
+            renderer_.approximate_.push_back(
+                {area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
+        return rounded;
     }
 
     // Paints a picture with its top-left corner at device `at`.
     void paint(cairo_t* cr, const Picture& p, Point at, double alpha, const PixelRect& clip) {
         cairo_save(cr);
-        const bool whole = isIntegral(at.x) && isIntegral(at.y);
-        const PixelRect area = PixelRect{int(std::floor(at.x)), int(std::floor(at.y)),
-                                         cairo_image_surface_get_width(p.surface) + (whole ? 0 : 1),
-                                         cairo_image_surface_get_height(p.surface) + (whole ? 0 : 1)}
-                                   .intersect(clip);
+        at = wholePixels(at, p, clip);
+        const PixelRect area = areaAt(p, at, clip);
         clipTo(cr, area);
-        if (!whole) noteBlurred(area);
         cairo_set_source_surface(cr, p.surface, at.x, at.y);
-        cairo_pattern_set_filter(cairo_get_source(cr), whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-        if (p.opaque && whole && alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (p.opaque && alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         if (alpha >= 1) cairo_paint(cr);
         else cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
@@ -502,10 +586,8 @@ private:
         const auto maskToLocal = o.maskToLocal();
         if (!maskToLocal) return;
         cairo_save(cr);
-        const PixelRect area = PixelRect{int(std::floor(at.x)), int(std::floor(at.y)),
-                                         cairo_image_surface_get_width(p.surface) + 1,
-                                         cairo_image_surface_get_height(p.surface) + 1}
-                                   .intersect(clip);
+        at = wholePixels(at, p, clip);
+        const PixelRect area = areaAt(p, at, clip);
         clipTo(cr, area);
         cairo_push_group(cr);
         node(*o.mask_, cr, maskToLocal->then(m), area, true);
@@ -513,10 +595,6 @@ private:
         cairo_identity_matrix(cr);
         if (alpha < 1) cairo_push_group(cr);
         cairo_set_source_surface(cr, p.surface, at.x, at.y);
-        if (!(isIntegral(at.x) && isIntegral(at.y))) {
-            noteBlurred(area);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        }
         cairo_mask(cr, maskPattern);
         cairo_pattern_destroy(maskPattern);
         if (alpha < 1) {
@@ -544,6 +622,9 @@ private:
         if (building_ > 0 || area.area() > maxCachePixels_) return std::nullopt;
         if (!o.cacheAsBitmap()) {
             if (!samePicture || c.rejectedVersion == o.version_) return std::nullopt;
+            // A moving container is drawn from its children's pictures: a picture of its own would
+            // have to be redrawn whole at every change inside (a blinking icon in a scrolling list).
+            if (!still && o.asContainer() != nullptr) return std::nullopt;
             if (subtreeCost(o, kMinCacheCost) < kMinCacheCost) {
                 c.rejectedVersion = o.version_;
                 c.picture.drop();
@@ -556,6 +637,7 @@ private:
         });
         --building_;
         c.picture.builtWith = m;
+        c.picture.complete = area == extent;
         c.picture.opaque = isStage(o);
         c.builtVersion = o.version_;
         ++stats_.cachesBuilt;
@@ -640,9 +722,9 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target, const Vi
     damage.collect(stage, viewport.matrix(), true);
     std::vector<PixelRect> rects = sameAsLast ? damage.rects : std::vector<PixelRect>{stageArea};
     if (sameAsLast)
-        for (const Rectangle& b : blurred_)
+        for (const Rectangle& b : approximate_)
             rects.push_back(PixelRect{int(b.x), int(b.y), int(b.width), int(b.height)}.intersect(stageArea));
-    blurred_.clear();
+    approximate_.clear();
     if (rects.size() > kMaxDamageRects) {
         PixelRect bounds;
         for (const PixelRect& r : rects) bounds = bounds.united(r);

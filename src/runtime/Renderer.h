@@ -6,13 +6,18 @@
 // stage's edges, or a plain margin colour when one is given. Viewport holds that mapping and
 // converts window pixels back to stage points for pointer input.
 //
-// Drawing: alpha through groups, colour transforms on groups (a pixel pass), masks weighted by
-// their alpha, and cached pictures: a subtree whose picture did not change since the previous
-// frame is rasterised once into a surface and then only composited (moved, faded) until something
-// inside it changes (DisplayObject::renderVersion); neighbouring children that hold still beside a
-// moving one are kept together as one picture. Objects with cacheAsBitmap are cached from their
-// first frame. Objects entirely outside the target are skipped. renderStage onto the surface it
-// drew last time repaints only the areas whose picture changed.
+// Drawing: alpha through groups (a plain rectangle, such as a dimmer, is simply filled faded),
+// colour transforms on groups (a pixel pass), masks weighted by their alpha (a mask that is one
+// plain upright rectangle clips to whole pixels instead), and cached pictures: a subtree whose
+// picture did not change since the previous frame is rasterised once, at the scale it is drawn,
+// into a surface and then only composited (moved, faded) until something inside it changes
+// (DisplayObject::renderVersion); neighbouring children that hold still beside a moving one are
+// kept together as one picture, and the stage's colour goes into the picture of its first still
+// children. A moving container is drawn from its children's pictures; a moving picture goes to
+// the nearest whole pixel and is redrawn exactly once it stops. Objects with cacheAsBitmap are
+// cached from their first frame. Objects entirely outside the target are skipped. renderStage
+// onto the surface it drew last time repaints only the areas whose picture changed (inside a
+// masked container, only what shows through its mask).
 // One Renderer should draw one target (its caches are kept per object and assume one device
 // scale at a time); BitmapData::draw uses its own, uncached, drawing.
 
@@ -98,9 +103,9 @@ private:
     std::optional<std::uint32_t> lastMargin_;
     const cairo_surface_t* lastTarget_ = nullptr;
     std::vector<Rectangle> damage_;
-    // Areas drawn last time from pictures shifted by a fraction of a pixel: repainted crisp next
-    // time if their object has stopped.
-    std::vector<Rectangle> blurred_;
+    // Areas drawn last time from pictures placed to the nearest whole pixel: repainted exactly
+    // next time.
+    std::vector<Rectangle> approximate_;
 };
 
 }  // namespace rt

@@ -19,6 +19,8 @@ protected:
     int contentCost() const override;
 
 private:
+    std::optional<SolidRectangle> solidRectangle() const override { return graphics_.solidRectangle(); }
+
     Graphics graphics_;
 };
 

@@ -23,4 +23,8 @@ std::optional<Rectangle> Sprite::contentBounds() const { return graphics_.bounds
 bool Sprite::hitTestContent(Point local) const { return graphics_.hitTest(local); }
 int Sprite::contentCost() const { return graphics_.commandCount(); }
 
+std::optional<SolidRectangle> Sprite::solidRectangle() const {
+    return numChildren() == 0 ? graphics_.solidRectangle() : std::nullopt;
+}
+
 }  // namespace rt

@@ -30,6 +30,8 @@ protected:
     int contentCost() const override;
 
 private:
+    std::optional<SolidRectangle> solidRectangle() const override;
+
     Graphics graphics_;
     std::shared_ptr<DisplayObject> hitArea_;
 };

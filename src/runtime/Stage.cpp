@@ -84,6 +84,13 @@ void Stage::pointerLeft() {
     dispatchEvent(EventType::PointerLeave);
 }
 
+void Stage::dispatchKey(std::string_view key, bool shift) {
+    Event event(EventType::KeyDown);
+    event.key = key;
+    event.shiftKey = shift;
+    dispatchEvent(event);
+}
+
 void Stage::advanceTree(DisplayObject& node) {
     if (MovieClip* clip = node.asClip(); clip != nullptr && clip->bornInTick_ != ticks) clip->advance();
     // Frames entered may change the child lists; the walk sees each list as it stood.

@@ -60,10 +60,10 @@ public:
     void setBackgroundColor(uint32_t rgb);
 
     // The field's own box. As with the classic field these resize the box (the text is not
-    // stretched); they hide DisplayObject's, which would rescale. width() and height() stay
+    // stretched), also when called through a DisplayObject. width() and height() stay
     // DisplayObject's: the box as the parent sees it.
-    void setWidth(double w);
-    void setHeight(double h);
+    void setWidth(double w) override;
+    void setHeight(double h) override;
     double fieldWidth() const { return fieldWidth_; }
     double fieldHeight() const { return fieldHeight_; }
 

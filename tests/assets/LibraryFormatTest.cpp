@@ -48,17 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{"LabelOutside", "  frames: 4\n  labels: {open: 9}\n", "labels.open", "outside 1..4"},
         BadEntry{"UnquotedColour", "  children:\n    - shape:\n        rect: [0, 0, 1, 1]\n        fill: #ff0000\n",
                  "children[0].shape.fill", "quote colours"},
-        BadEntry{"BadColour", "  children:\n    - shape: {rect: [0, 0, 1, 1], fill: \"#ff00\"}\n", "children[0].shape.fill",
-                 "expected a colour"},
-        BadEntry{"RectNeedsFour", "  children:\n    - shape: {rect: [0, 0, 1], fill: \"#ff0000\"}\n", "children[0].shape.rect",
-                 "[x, y, width, height]"},
-        BadEntry{"TwoOutlines", "  children:\n    - shape: {rect: [0, 0, 1, 1], circle: [0, 0, 1], fill: \"#ff0000\"}\n",
+        BadEntry{"BadColour", "  children:\n    - shape: {rect: [0, 0, 1, 1], fill: \"#ff00\"}\n",
+                 "children[0].shape.fill", "expected a colour"},
+        BadEntry{"RectNeedsFour", "  children:\n    - shape: {rect: [0, 0, 1], fill: \"#ff0000\"}\n",
+                 "children[0].shape.rect", "[x, y, width, height]"},
+        BadEntry{"TwoOutlines",
+                 "  children:\n    - shape: {rect: [0, 0, 1, 1], circle: [0, 0, 1], fill: \"#ff0000\"}\n",
                  "children[0].shape", "exactly one of"},
-        BadEntry{"NoPaint", "  children:\n    - shape: {rect: [0, 0, 1, 1]}\n", "children[0].shape", "a fill or a stroke"},
-        BadEntry{"BadPath", "  children:\n    - shape: {path: \"M 0 0 L 5\", fill: \"#ff0000\"}\n", "children[0].shape.path",
-                 "L needs x y"},
+        BadEntry{"NoPaint", "  children:\n    - shape: {rect: [0, 0, 1, 1]}\n", "children[0].shape",
+                 "a fill or a stroke"},
+        BadEntry{"BadPath", "  children:\n    - shape: {path: \"M 0 0 L 5\", fill: \"#ff0000\"}\n",
+                 "children[0].shape.path", "L needs x y"},
         BadEntry{"OneStopGradient",
-                 "  children:\n    - shape: {rect: [0, 0, 1, 1], fill: {linear: {from: [0, 0], to: [1, 0]}, stops: [[0, \"#000000\"]]}}\n",
+                 "  children:\n    - shape: {rect: [0, 0, 1, 1], fill: {linear: {from: [0, 0], to: [1, 0]}, stops: "
+                 "[[0, \"#000000\"]]}}\n",
                  "children[0].shape.fill.stops", "at least two stops"},
         BadEntry{"TwoContents", "  children:\n    - {symbol: Good, text: {text: x}}\n", "children[0]", "one of symbol"},
         BadEntry{"ChildWithoutContent", "  children:\n    - {name: lonely, x: 3}\n", "children[0]", "places one of"},
@@ -66,21 +69,70 @@ INSTANTIATE_TEST_SUITE_P(
                  "left, center, right"},
         BadEntry{"TextBadKey", "  children:\n    - text: {text: x, colour: \"#000000\"}\n", "children[0].text.colour",
                  "not a known field"},
-        BadEntry{"AlphaOutOfRange", "  children:\n    - {symbol: Good, alpha: 2}\n", "children[0].alpha", "between 0 and 1"},
-        BadEntry{"KeyframesOutOfOrder",
-                 "  frames: 5\n  layers:\n    - keys:\n        - {frame: 3, symbol: Good}\n        - {frame: 2, x: 1}\n",
-                 "layers[0].keys[1].frame", "frame order"},
+        BadEntry{"AlphaOutOfRange", "  children:\n    - {symbol: Good, alpha: 2}\n", "children[0].alpha",
+                 "between 0 and 1"},
+        BadEntry{
+            "KeyframesOutOfOrder",
+            "  frames: 5\n  layers:\n    - keys:\n        - {frame: 3, symbol: Good}\n        - {frame: 2, x: 1}\n",
+            "layers[0].keys[1].frame", "frame order"},
         BadEntry{"KeyframeBeyondEnd", "  frames: 5\n  layers:\n    - keys:\n        - {frame: 6, symbol: Good}\n",
                  "layers[0].keys[0].frame", "outside 1..5"},
-        BadEntry{"ContinueNothing", "  frames: 5\n  layers:\n    - keys:\n        - {frame: 1, x: 3}\n", "layers[0].keys[0]",
-                 "no instance before it"},
+        BadEntry{"ContinueNothing", "  frames: 5\n  layers:\n    - keys:\n        - {frame: 1, x: 3}\n",
+                 "layers[0].keys[0]", "no instance before it"},
         BadEntry{"BadEase", "  frames: 5\n  layers:\n    - keys:\n        - {frame: 1, symbol: Good, tween: 300}\n",
                  "layers[0].keys[0].tween", "between -100"},
         BadEntry{"UnknownAction", "  actions:\n    1: [jump]\n", "actions.1[0]", "not a frame action"},
         BadEntry{"GotoWithoutValue", "  actions:\n    1: [gotoAndPlay]\n", "actions.1[0]", "needs a value"},
         BadEntry{"ActionFrameOutside", "  frames: 2\n  actions:\n    3: [stop]\n", "actions.3", "within 1..2"},
-        BadEntry{"TwoActionsInOne", "  actions:\n    1: [{stop: a, play: b}]\n", "actions.1[0]", "one frame action to an entry"},
+        BadEntry{"TwoActionsInOne", "  actions:\n    1: [{stop: a, play: b}]\n", "actions.1[0]",
+                 "one frame action to an entry"},
+        BadEntry{"HideBesideAnotherAction", "  actions:\n    1: [{stop: a, hide: b}]\n", "actions.1[0]",
+                 "one frame action to an entry; found stop and hide"},
+        BadEntry{"OnlyATarget", "  actions:\n    1: [{target: a}]\n", "actions.1[0]", "target only says which child"},
+        BadEntry{"EmptyAction", "  actions:\n    1: [{}]\n", "actions.1[0]", "expected a frame action"},
+        BadEntry{"HideWithATarget", "  actions:\n    1: [{hide: a, target: b}]\n", "actions.1[0].target",
+                 "the value of hide names its child already"},
+        BadEntry{"HitAreaHideNotAYesOrNo", "  actions:\n    1: [{hitArea: a, hide: maybe}]\n", "actions.1[0].hide",
+                 "true or false"},
         BadEntry{"SymbolNotAMapping", "  - 1\n  - 2\n", "", "expected a mapping"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+struct ActionEntry {
+    const char* title;
+    const char* yaml;  // one entry of a frame's action list
+    rt::FrameAction::Kind kind;
+    const char* target;
+    bool hide;
+};
+
+void PrintTo(const ActionEntry& c, std::ostream* os) { *os << c.title; }
+
+class WellFormedAction : public ::testing::TestWithParam<ActionEntry> {};
+
+TEST_P(WellFormedAction, IsReadAsWritten) {
+    AssetTestFolder folder;
+    folder.writeLibrary("clip.yaml", std::string("Clip:\n  actions:\n    1: [") + GetParam().yaml + "]\n");
+    rt::Library library;
+    ASSERT_TRUE(library.loadFolder(folder.library(), folder.art())) << library.problems()[0].describe();
+    const auto& actions = library.timeline("Clip")->actions;
+    ASSERT_EQ(actions.count(1), 1u);
+    ASSERT_EQ(actions.at(1).size(), 1u);
+    const rt::FrameAction& a = actions.at(1)[0];
+    EXPECT_EQ(a.kind, GetParam().kind);
+    EXPECT_EQ(a.target, GetParam().target);
+    EXPECT_EQ(a.hide, GetParam().hide);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, WellFormedAction,
+    ::testing::Values(
+        ActionEntry{"HideTheClip", "hide", rt::FrameAction::Kind::Hide, "", false},
+        ActionEntry{"HideAChild", "{hide: child}", rt::FrameAction::Kind::Hide, "child", false},
+        ActionEntry{"ShowAChild", "{show: child}", rt::FrameAction::Kind::Show, "child", false},
+        ActionEntry{"HitAreaHidden", "{hitArea: dummy}", rt::FrameAction::Kind::SetHitArea, "dummy", true},
+        ActionEntry{"HitAreaShown", "{hitArea: dummy, hide: false}", rt::FrameAction::Kind::SetHitArea, "dummy", false},
+        ActionEntry{"HideOptionFirst", "{hide: false, hitArea: dummy}", rt::FrameAction::Kind::SetHitArea, "dummy",
+                    false}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(LibraryFiles, FileThatIsNotYamlIsReportedAndOthersLoad) {

@@ -1,14 +1,17 @@
 # Runs kabemi once in a fresh working folder and checks what it did.
 # -DKABEMI -DWORK -DARGS (|-separated) -DCODE [-DOUTPUT regex] [-DPNG file] [-DJSON file] [-DENV_UNSET vars]
+# [-DWRAP command] [-DAFTER args -DAFTER_OUTPUT regex]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" unset_vars "${ENV_UNSET}")
+string(REPLACE "|" ";" wrap "${WRAP}")
+string(REPLACE "|" ";" after "${AFTER}")
 foreach(var IN LISTS unset_vars)
   unset(ENV{${var}})
 endforeach()
 
-execute_process(COMMAND ${KABEMI} ${args} WORKING_DIRECTORY ${WORK}
+execute_process(COMMAND ${wrap} ${KABEMI} ${args} WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 set(said "${out}${err}")
 if(NOT "${code}" STREQUAL "${CODE}")
@@ -34,6 +37,13 @@ if(JSON)
   endif()
   if(NOT root_class STREQUAL "rt::Stage")
     message(FATAL_ERROR "${JSON}: the root is ${root_class}, not the stage")
+  endif()
+endif()
+if(after)
+  execute_process(COMMAND ${KABEMI} ${after} WORKING_DIRECTORY ${WORK}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT code EQUAL 0 OR NOT "${out}${err}" MATCHES "${AFTER_OUTPUT}")
+    message(FATAL_ERROR "kabemi ${after} exited with ${code} or does not match \"${AFTER_OUTPUT}\":\n${out}${err}")
   endif()
 endif()
 file(REMOVE_RECURSE ${WORK})

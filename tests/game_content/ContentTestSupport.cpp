@@ -1,5 +1,6 @@
 #include "ContentTestSupport.h"
 
+#include <sys/fsuid.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -27,6 +28,31 @@ DatabaseSite DeviceFolders::site() const {
     std::uint64_t space = freeSpace;
     site.freeSpace = [space](const fs::path&) { return space; };
     return site;
+}
+
+namespace {
+
+constexpr uid_t kOrdinaryId = 65534;
+
+void handOver(const fs::path& folder) {
+    lchown(folder.c_str(), kOrdinaryId, kOrdinaryId);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        lchown(entry.path().c_str(), kOrdinaryId, kOrdinaryId);
+}
+
+}  // namespace
+
+OrdinaryUser::OrdinaryUser(const DeviceFolders& device) {
+    if (geteuid() != 0) return;
+    handOver(device.root());
+    setfsuid(kOrdinaryId);
+    // setfsuid answers with the previous identity: asking again tells whether it took.
+    switched_ = static_cast<uid_t>(setfsuid(kOrdinaryId)) == kOrdinaryId;
+    bound_ = switched_;
+}
+
+OrdinaryUser::~OrdinaryUser() {
+    if (switched_) setfsuid(0);
 }
 
 int totalChanges() {

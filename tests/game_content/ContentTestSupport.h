@@ -30,12 +30,30 @@ public:
     std::filesystem::path masterDB() const { return installedDir() / "kabemiDB_Master.db"; }
     std::filesystem::path privateDir() const { return dir_ / "private"; }
     std::filesystem::path installedDir() const { return dir_ / "installed"; }
+    const std::filesystem::path& root() const { return dir_.path(); }
 
     std::uint64_t freeSpace = 100000000000ULL;
     bool windowsDesktop = false;
 
 private:
     TempDir dir_;
+};
+
+// Within its scope file permissions bind the test even when it runs as root: the thread's
+// file-system identity becomes an ordinary user's, who is given the device's folders.
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(const DeviceFolders& device);
+    ~OrdinaryUser();
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    // False when permissions cannot be made to bind here (root without the right to change
+    // identity).
+    bool bound() const { return bound_; }
+
+private:
+    bool switched_ = false;
+    bool bound_ = true;
 };
 
 // Rows changed on the store's write connection so far.

@@ -270,3 +270,175 @@ TEST_F(DatabaseEngine, MemoryCardWithoutDataOffersTheDeviceBackup) {
     device.restart();
     EXPECT_EQ(MySqlLite::getLocal(site, "kabemi", {}, card.string())->data["a"].toInt(), 1);
 }
+
+TEST_F(DatabaseEngine, ASaveThatCannotBeWrittenIsAFailureToOpen) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto readOnlyFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    struct Protection {
+        const char* name;
+        std::function<void(const DeviceFolders&)> apply;
+        int code;
+    };
+    const Protection protections[] = {
+        {"read-only file", [&](const DeviceFolders& d) { fs::permissions(d.userDB(), readOnly); }, 2},
+        {"read-only folder", [&](const DeviceFolders& d) { fs::permissions(d.privateDir(), readOnlyFolder); }, 1},
+        {"read-only file in a read-only folder",
+         [&](const DeviceFolders& d) {
+             fs::permissions(d.userDB(), readOnly);
+             fs::permissions(d.privateDir(), readOnlyFolder);
+         },
+         1},
+    };
+    for (const Protection& protection : protections) {
+        SCOPED_TRACE(protection.name);
+        DeviceFolders folders;
+        seedSavedGame(folders);
+        touch(folders.userDB(), +100);  // newer than the backup: no silent restore
+        protection.apply(folders);
+        OrdinaryUser user(folders);
+        if (!user.bound()) GTEST_SKIP() << "file permissions cannot bind this process";
+        MySqlLite* store = folders.open();
+        EXPECT_EQ(engine().errorMessage(),
+                  saveDataMessage(protection.code, OneSQL::fileDateToString(folders.backupDB())));
+        EXPECT_EQ(engine().errorButtonText(), "バックアップデータを使う");
+        store->data["x"] = 1;
+        store->flush();
+        EXPECT_EQ(rowsOf(folders.userDB()).count("x"), 0u);
+        folders.restart();
+        fs::permissions(folders.privateDir(), fs::perms::owner_all, fs::perm_options::add);  // to be removed
+    }
+}
+
+TEST_F(DatabaseEngine, AReadOnlySaveBesideAnAsNewBackupIsReplacedByItAndSavingGoesOn) {
+    seedSavedGame();
+    touch(device.userDB(), -100);
+    fs::permissions(device.userDB(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    OrdinaryUser user(device);
+    if (!user.bound()) GTEST_SKIP() << "file permissions cannot bind this process";
+    MySqlLite* store = device.open();
+    EXPECT_FALSE(engine().inError()) << engine().errorMessage();
+    EXPECT_EQ(engine().autoRekabari, 1);
+    expectSavedGame(store);
+    store->data["after"] = 1;
+    store->flush();
+    EXPECT_EQ(rowsOf(device.userDB())["after"], "P:1");
+}
+
+TEST_F(DatabaseEngine, AStoreTableItsStatementsCannotUseIsABrokenDatabase) {
+    struct Case {
+        const char* name;
+        const char* damage;
+        int userAgeSeconds;  // against now; the backup was written just now
+        bool restored;
+    };
+    const Case cases[] = {
+        {"no type column, backup as new", "ALTER TABLE etc_data_kabemi DROP COLUMN type", -100, true},
+        {"no value column, backup as new", "ALTER TABLE etc_data_kabemi DROP COLUMN value", -100, true},
+        {"no type column, newer than the backup", "ALTER TABLE etc_data_kabemi DROP COLUMN type", +100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceFolders folders;
+        seedSavedGame(folders);
+        sqlite3* db = nullptr;
+        sqlite3_open(folders.userDB().c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, c.damage, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        touch(folders.userDB(), c.userAgeSeconds);
+
+        MySqlLite* store = folders.open();
+        EXPECT_EQ(engine().autoRekabari, 1);
+        if (c.restored) {
+            EXPECT_FALSE(engine().inError()) << engine().errorMessage();
+            expectSavedGame(store);
+            store->data["after"] = 1;
+            store->flush();
+            EXPECT_EQ(rowsOf(folders.userDB())["after"], "P:1");
+        } else {
+            EXPECT_EQ(engine().errorMessage(), saveDataMessage(2, OneSQL::fileDateToString(folders.backupDB())));
+            engine().pressErrorButton();
+            folders.restart();
+            expectSavedGame(folders.open());
+        }
+        folders.restart();
+    }
+}
+
+TEST_F(DatabaseEngine, ClosingWithTwoStoresClosesEveryConnection) {
+    MySqlLite* game = device.open("kabemi");
+    MySqlLite* other = device.open("other");
+    game->data["a"] = 1;
+    other->data["b"] = 1;
+    game->flush();
+    other->flush();
+
+    game->_close();
+    // The last connection to close folds the log back into the file and removes it.
+    EXPECT_FALSE(fs::exists(device.userDB().string() + "-wal"));
+
+    game->_open();
+    game->data["a"] = 2;
+    other->data["b"] = 2;
+    game->flush();
+    other->flush();
+    EXPECT_FALSE(engine().inError()) << engine().errorMessage();
+    EXPECT_EQ(rowsOf(device.userDB())["a"], "P:2");
+    EXPECT_EQ(rowsOf(device.userDB(), "etc_data_other")["b"], "P:2");
+}
+
+TEST_F(DatabaseEngine, AFolderThatCannotBeMadeIsReportedWithItsCause) {
+    writeFile(device.root() / "blocker", "a file where a folder should be");
+    DatabaseSite site = device.site();
+    site.privateDir = device.root() / "blocker" / "private";
+    // As the platform measures it: a folder that is not there has no free space.
+    site.freeSpace = [](const fs::path& dir) -> std::uint64_t { return fs::exists(dir) ? 100000000000ULL : 0; };
+    MySqlLite* store = MySqlLite::getLocal(site, "kabemi");
+    const std::string& message = engine().errorMessage();
+    EXPECT_EQ(message.rfind(
+                  "セーブデータの保存先フォルダを作成できませんでした。<br>" + site.privateDir.string() + "<br>", 0),
+              0u)
+        << message;
+    EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
+    EXPECT_EQ(message.find("空き容量"), std::string::npos) << message;
+    EXPECT_TRUE(engine().errorButtonText().empty());
+    store->data["x"] = 1;
+    store->flush();
+    EXPECT_EQ(readFile(device.root() / "blocker"), "a file where a folder should be");
+}
+
+TEST_F(DatabaseEngine, AfterACheckpointTheSaveFileAloneHoldsEveryFlush) {
+    struct Step {
+        const char* name;
+        std::function<void(MySqlLite&)> run;
+    };
+    const Step steps[] = {
+        {"checkpoint", [](MySqlLite& store) { EXPECT_TRUE(store.checkpoint()); }},
+        {"backup step", [](MySqlLite& store) { store.backupEXE(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        DeviceFolders folders;
+        MySqlLite* store = folders.open();
+        std::map<std::string, std::string> flushed;
+        for (int i = 0; i < 60; ++i) {
+            store->data["k" + std::to_string(i)] = i;
+            store->flush();
+            flushed["k" + std::to_string(i)] = "P:" + std::to_string(i);
+        }
+        step.run(*store);
+        EXPECT_EQ(DBFile::size(folders.userDB().string() + "-wal"), 0u);
+        // Copied alone, as a player or a system backup might while the game is in the background.
+        fs::path copy = folders.root() / "copy" / "kabemiDB.db";
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(folders.userDB(), copy);
+        EXPECT_EQ(rowsOf(copy), flushed);
+        folders.restart();
+    }
+}
+
+TEST_F(DatabaseEngine, ACheckpointInTheErrorStateDoesNothing) {
+    device.freeSpace = 1;
+    MySqlLite* store = device.open();
+    EXPECT_FALSE(store->checkpoint());
+    EXPECT_FALSE(fs::exists(device.userDB()));
+}

@@ -134,6 +134,7 @@ TEST(DisplayUtilities, ListsAndGeometry) {
     EXPECT_EQ(Utility::_absXY({0, 0}, {3, 4}), 5);
     EXPECT_EQ(Utility::numberFormat_precise(1234567.25), "1,234,567.25");
     EXPECT_EQ(Utility::numberFormat_precise(0.5), "0.5");
+    EXPECT_EQ(Utility::numberFormat_precise(0.0001), "0.0001");
     EXPECT_EQ(Utility::numberFormat_precise(-1234.5), "-1,234.5");
     EXPECT_EQ(Utility::numberFormat_precise(42), "42");
     StoreValue data = StoreValue::list({StoreValue::list({1, "a"})});

@@ -100,7 +100,7 @@ TEST_F(StoreFlush, NullDeletesTheRowAndAKeyTakenOutOfDataComesBack) {
     store->flush();
     EXPECT_EQ(rowsOf(device.userDB()).count("gone"), 0u);
 
-    // A null that has nothing to delete, and a missing value, cost nothing.
+    // A null that has nothing to delete, and a missing value, change nothing.
     int before = totalChanges();
     store->flush();
     store->data["never"] = nullptr;
@@ -119,13 +119,32 @@ TEST_F(StoreFlush, NullDeletesTheRowAndAKeyTakenOutOfDataComesBack) {
     EXPECT_EQ(rowsOf(device.userDB())["gone"], "P:again");
 }
 
-TEST_F(StoreFlush, ARowTheStoreDidNotKnowIsWrittenOver) {
-    MySqlLite* store = device.open();
-    ASSERT_TRUE(store->execute("INSERT INTO etc_data_kabemi (key, value, type) VALUES ('x', 'old', 'P')"));
-    store->data["x"] = "new";
-    store->flush();
-    EXPECT_EQ(rowsOf(device.userDB())["x"], "P:new");
-    EXPECT_FALSE(MySqlLite::engine()->inError());
+TEST_F(StoreFlush, ARowTheStoreDidNotKnowFollowsData) {
+    struct Case {
+        const char* name;
+        StoreValue value;
+        std::map<std::string, std::string> rows;  // after the flush
+    };
+    const Case cases[] = {
+        {"a value writes it over", "new", {{"x", "P:new"}}},
+        {"null deletes it", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceFolders folders;
+        MySqlLite* store = folders.open();
+        ASSERT_TRUE(store->execute("INSERT INTO etc_data_kabemi (key, value, type) VALUES ('x', 'old', 'P')"));
+        store->data["x"] = c.value;
+        store->flush();
+        OneSQL* engine = MySqlLite::engine();
+        EXPECT_FALSE(engine->inError());
+        EXPECT_EQ(rowsOf(folders.userDB()), c.rows);
+        // Done once: from now on the store knows the row, and the next flush has nothing to do.
+        store->backupEXE();
+        store->flush();
+        EXPECT_EQ(engine->backUpupdFlg, 0);
+        folders.restart();
+    }
 }
 
 TEST_F(StoreFlush, RowOperationsAndSelects) {
@@ -176,7 +195,7 @@ TEST_F(StoreFlush, AFailingStatementShowsTheSqlErrorAndStopsTheStore) {
 }
 
 TEST_F(StoreFlush, DiskWriteFailuresShowTheDiskWriteMessage) {
-    for (int code : {SQLITE_FULL, SQLITE_IOERR, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC})
+    for (int code : {SQLITE_FULL, SQLITE_IOERR, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, SQLITE_READONLY})
         EXPECT_TRUE(OneSQL::isDiskWriteFailure(code)) << code;
     for (int code : {SQLITE_ERROR, SQLITE_BUSY, SQLITE_CONSTRAINT, SQLITE_CORRUPT})
         EXPECT_FALSE(OneSQL::isDiskWriteFailure(code)) << code;

@@ -26,15 +26,51 @@ TEST(StoreValueConversion, IntegerConversionReadsWholeTextsAndMakesTheRestZero) 
     for (const Case& c : cases) EXPECT_EQ(c.value.toInt(), c.expected) << "from " << c.value.toText();
 }
 
-TEST(StoreValueConversion, NumbersWriteTheirShortestText) {
-    EXPECT_EQ(StoreValue::numberText(3.0), "3");
-    EXPECT_EQ(StoreValue::numberText(-0.0), "0");
-    EXPECT_EQ(StoreValue::numberText(0.1), "0.1");
-    EXPECT_EQ(StoreValue::numberText(1.0 / 3.0), "0.3333333333333333");
-    EXPECT_EQ(StoreValue::numberText(1e21), "1e+21");
-    EXPECT_EQ(StoreValue::numberText(123456789012.0), "123456789012");
-    EXPECT_EQ(StoreValue::numberText(std::nan("")), "NaN");
-    EXPECT_EQ(StoreValue::numberText(-std::numeric_limits<double>::infinity()), "-Infinity");
+TEST(StoreValueConversion, NumbersAreWrittenAsTheClassicRuntimeWritesThem) {
+    // The shortest digits that read back to the same number; plain from 1e-6 up to below 1e21,
+    // an exponent outside.
+    struct Case {
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3.0, "3"},
+        {-0.0, "0"},
+        {100, "100"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {-2.5, "-2.5"},
+        {123456789012.0, "123456789012"},
+        {9007199254740993.0, "9007199254740992"},
+        {0.0001, "0.0001"},
+        {-0.00001, "-0.00001"},
+        {0.000001, "0.000001"},
+        {0.000001234, "0.000001234"},
+        {1e-7, "1e-7"},
+        {1.5e-7, "1.5e-7"},
+        {-1.5e-10, "-1.5e-10"},
+        {5e-324, "5e-324"},
+        {1e20, "100000000000000000000"},
+        {123456789012345680000.0, "123456789012345680000"},
+        {999999999999999900000.0, "999999999999999900000"},
+        {1e21, "1e+21"},
+        {1.5e21, "1.5e+21"},
+        {-2e22, "-2e+22"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {std::nan(""), "NaN"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoreValue::numberText(c.number), c.text);
+        if (std::isfinite(c.number)) {
+            EXPECT_EQ(StoreValue::parseNumber(c.text), c.number) << c.text;
+        }
+    }
+}
+
+TEST(StoreValueConversion, NumberTextsThatDoNotReadAsNumbers) {
     EXPECT_TRUE(std::isnan(StoreValue::parseNumber("1.2.3")));
     EXPECT_TRUE(std::isnan(StoreValue::parseNumber("inf")));
     EXPECT_EQ(StoreValue::parseNumber("-Infinity"), -std::numeric_limits<double>::infinity());

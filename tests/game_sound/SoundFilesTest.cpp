@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SoundFixture.h"
@@ -131,5 +132,60 @@ TEST(SoundBalance, TheTracksSoundEquallyLoudAtTheirRegisteredVolumes) {
     // Within 2 dB of one another.
     EXPECT_LT(20 * std::log10(*loudest / *quietest), 2.0);
 }
+
+// What a listener hears of an effect: the RMS of its loudest 400 ms (all of it when shorter), the
+// window of momentary loudness, at the volume the catalogue plays it with.
+double heardLoudnessOf(const SoundFile& effect) {
+    auto pcm = platform::decodeOgg(installedSoundFolder() / (std::string(effect.library) + ".ogg"), kRate);
+    if (!pcm) return 0;
+    std::vector<float> x = leftChannel(*pcm);
+    std::size_t window = std::min<std::size_t>(x.size(), kRate * 400 / 1000);
+    double energy = 0;
+    for (std::size_t i = 0; i < window; ++i) energy += static_cast<double>(x[i]) * x[i];
+    double loudest = energy;
+    for (std::size_t i = window; i < x.size(); ++i) {
+        energy += static_cast<double>(x[i]) * x[i] - static_cast<double>(x[i - window]) * x[i - window];
+        loudest = std::max(loudest, energy);
+    }
+    return std::sqrt(std::max(loudest, 0.0) / static_cast<double>(window)) * effect.registeredVolume;
+}
+
+// What a listener hears of a track: its RMS over the whole loop at its registered volume.
+std::vector<std::pair<std::string, double>> heardMusic() {
+    std::vector<std::pair<std::string, double>> heard;
+    for (const SoundFile& f : kMusic) {
+        auto pcm = platform::decodeOgg(installedSoundFolder() / (std::string(f.library) + ".ogg"), kRate);
+        if (!pcm) continue;
+        std::vector<float> x = leftChannel(*pcm);
+        heard.emplace_back(f.library, rmsOf(x, 0, x.size()) * f.registeredVolume);
+    }
+    return heard;
+}
+
+class EffectOverMusicTest : public ::testing::TestWithParam<SoundFile> {
+protected:
+    static void SetUpTestSuite() { music = new std::vector<std::pair<std::string, double>>(heardMusic()); }
+    static void TearDownTestSuite() {
+        delete music;
+        music = nullptr;
+    }
+    static std::vector<std::pair<std::string, double>>* music;
+};
+
+std::vector<std::pair<std::string, double>>* EffectOverMusicTest::music = nullptr;
+
+// Whichever track the player has chosen, an effect stands out of it clearly without startling.
+TEST_P(EffectOverMusicTest, IsHeardThreeToSixDecibelsAboveEveryTrack) {
+    ASSERT_EQ(music->size(), std::size(kMusic));
+    double effect = heardLoudnessOf(GetParam());
+    ASSERT_GT(effect, 0);
+    for (const auto& [track, level] : *music) {
+        double above = 20 * std::log10(effect / level);
+        EXPECT_GE(above, 3.0) << "over " << track;
+        EXPECT_LE(above, 6.0) << "over " << track;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectOverMusicTest, ::testing::ValuesIn(kEffects), libraryName);
 
 }  // namespace

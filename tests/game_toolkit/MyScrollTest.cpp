@@ -32,15 +32,16 @@ constexpr double kItemHeight = 100;
 // starts with its top row at the window's top.
 class MyScrollTest : public ToolkitTest {
 protected:
-    void build(int rows, bool fade = false, double halfHeight = 0) {
+    // `firstRowY`: where the rows start in the container's own coordinates.
+    void build(int rows, bool fade = false, double halfHeight = 0, double firstRowY = 0) {
         scene = std::make_shared<ListScene>();
         stage().addChild(scene);
         window = addBox(*scene, 100, kWindowTop, 400, kWindowBottom - kWindowTop);
         list = std::make_shared<rt::Sprite>();
         list->setX(100);
-        list->setY(kWindowTop);
+        list->setY(kWindowTop - firstRowY);
         scene->addChild(list);
-        for (int i = 0; i < rows; ++i) items.push_back(addBox(*list, 0, i * kItemHeight, 400, kItemHeight));
+        for (int i = 0; i < rows; ++i) items.push_back(addBox(*list, 0, firstRowY + i * kItemHeight, 400, kItemHeight));
         list->setMask(window);
         scroll = std::make_unique<MyScroll>(list, fade, halfHeight, &mgr);
         scroll->_start();
@@ -84,6 +85,24 @@ TEST_F(MyScrollTest, MeasuresTheRangeFromTheContentAndTheWindow) {
     EXPECT_FALSE(scroll->tgHitArea->visible());
     EXPECT_EQ(list->getChildIndex(scroll->tgHitArea.get()), 0);
 }
+
+class ContentOffsetTest : public MyScrollTest, public ::testing::WithParamInterface<double> {};
+
+// Wherever the rows start inside the container, the ends of the range put the first row's top at
+// the window's top and the last row's bottom at the window's bottom.
+TEST_P(ContentOffsetTest, TheRangeRestsTheContentOnTheWindowsEdges) {
+    double firstRowY = GetParam();
+    build(10, false, 0, firstRowY);
+    EXPECT_DOUBLE_EQ(scroll->MAX_Y + firstRowY, kWindowTop);
+    EXPECT_DOUBLE_EQ(scroll->MIN_Y + firstRowY + 10 * kItemHeight, kWindowBottom);
+    EXPECT_DOUBLE_EQ(scroll->DISTANCE, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstRow, ContentOffsetTest, ::testing::Values(-60.0, 0.0, 40.0, 1200.0),
+                         [](const auto& info) {
+                             double y = info.param;
+                             return (y < 0 ? "above" : "below") + std::to_string(static_cast<int>(std::abs(y)));
+                         });
 
 TEST_F(MyScrollTest, AGapBetweenItemsStillStartsADrag) {
     build(3);
@@ -191,7 +210,7 @@ TEST_P(SpringTest, SpringsBackTowardsTheEndWithoutPassingIt) {
         }
         last = y;
     }
-    EXPECT_NEAR(ys.back(), end, 2) << "comes to rest at the end";
+    EXPECT_DOUBLE_EQ(ys.back(), end) << "comes to rest at the end";
     EXPECT_DOUBLE_EQ(ys.back(), ys[ys.size() - 2]);
 }
 

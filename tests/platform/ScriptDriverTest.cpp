@@ -102,17 +102,25 @@ TEST_F(ScriptDriverTest, FailedExpectationsNameTheLineAndWhatWasFound) {
         std::string script, message;
     };
     for (const Case& c : std::vector<Case>{
-             {"expect @Main/popup visible", "test.txt:1: expect @Main/popup visible: expected @Main/popup visible, but it is hidden (visible is false)\n"},
+             {"expect @Main/popup visible",
+              "test.txt:1: expect @Main/popup visible: expected @Main/popup visible, but it is hidden (visible is "
+              "false)\n"},
              {"\n# comment\nexpect @Main/menu/startBtn absent",
-              "test.txt:3: expect @Main/menu/startBtn absent: expected @Main/menu/startBtn absent, but @Main/menu/startBtn (rt::Sprite) exists\n"},
+              "test.txt:3: expect @Main/menu/startBtn absent: expected @Main/menu/startBtn absent, but "
+              "@Main/menu/startBtn (rt::Sprite) exists\n"},
              {"expect @Main/menu/stopBtn visible",
-              "test.txt:1: expect @Main/menu/stopBtn visible: expected @Main/menu/stopBtn visible, but no object matches @Main/menu/stopBtn (nothing named \"stopBtn\" below @Main/menu)\n"},
+              "test.txt:1: expect @Main/menu/stopBtn visible: expected @Main/menu/stopBtn visible, but no object "
+              "matches @Main/menu/stopBtn (nothing named \"stopBtn\" below @Main/menu)\n"},
              {"expect @Main/parked visible",
-              "test.txt:1: expect @Main/parked visible: expected @Main/parked visible, but it lies outside the display, at (-3000, 0) 100 x 100\n"},
+              "test.txt:1: expect @Main/parked visible: expected @Main/parked visible, but it lies outside the "
+              "display, at (-3000, 0) 100 x 100\n"},
              {"expect @Main/menu/startBtn hidden",
-              "test.txt:1: expect @Main/menu/startBtn hidden: expected @Main/menu/startBtn hidden, but it is visible at (100, 200) 200 x 80\n"},
-             {"tap @Nowhere", "test.txt:1: tap @Nowhere: no object matches @Nowhere (nothing named \"Nowhere\" below the stage)\n"},
-             {"frames many", "test.txt:1: frames many: needs a number of frames: frames N\n"},
+              "test.txt:1: expect @Main/menu/startBtn hidden: expected @Main/menu/startBtn hidden, but it is visible "
+              "at (100, 200) 200 x 80\n"},
+             {"tap @Nowhere",
+              "test.txt:1: tap @Nowhere: no object matches @Nowhere (nothing named \"Nowhere\" below the stage)\n"},
+             {"frames many",
+              "test.txt:1: frames many: needs a number of frames: frames N (decimal digits, at most 1000000000)\n"},
              {"jump 3", "test.txt:1: jump 3: unknown command \"jump\" (docs/driver.md lists the commands)\n"},
          }) {
         EXPECT_EQ(run(c.script), 1) << c.script;
@@ -197,6 +205,56 @@ TEST_F(ScriptDriverTest, SuspendResumeAndAdvanceReachTheDeviceAndTheClock) {
     EXPECT_EQ(p.clock().nowMs(), 900000u);
 }
 
+struct RefusedNumber {
+    std::string name, line, message;
+};
+
+void PrintTo(const RefusedNumber& c, std::ostream* os) { *os << c.line; }
+
+class RefusedNumberTest : public ScriptDriverTest, public ::testing::WithParamInterface<RefusedNumber> {};
+
+// Numbers a script cannot mean exactly are refused before anything runs: the clock and the frame
+// count stay where they were.
+TEST_P(RefusedNumberTest, IsRefusedWithoutRunningOrMovingTheClock) {
+    const RefusedNumber& c = GetParam();
+    EXPECT_EQ(run(c.line), 1);
+    EXPECT_EQ(said, "test.txt:1: " + c.line + ": " + c.message + "\n");
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(p.clock().nowMs(), 0u);
+}
+
+const std::string kAdvance = "needs advance SECONDS (a decimal number from 0 to 1000000000)";
+const std::string kFrames = "needs a number of frames: frames N (decimal digits, at most 1000000000)";
+
+INSTANTIATE_TEST_SUITE_P(Numbers, RefusedNumberTest,
+                         ::testing::Values(RefusedNumber{"AdvanceBeyondTheClock", "advance 2e13", kAdvance},
+                                           RefusedNumber{"AdvanceHuge", "advance 1e300", kAdvance},
+                                           RefusedNumber{"AdvanceTooFar", "advance 1000000001", kAdvance},
+                                           RefusedNumber{"AdvanceNegative", "advance -1", kAdvance},
+                                           RefusedNumber{"AdvanceHexadecimal", "advance 0x10", kAdvance},
+                                           RefusedNumber{"AdvanceInfinite", "advance inf", kAdvance},
+                                           RefusedNumber{"FramesHexadecimal", "frames 0x10", kFrames},
+                                           RefusedNumber{"FramesExponent", "frames 1e1", kFrames},
+                                           RefusedNumber{"FramesFraction", "frames 16.0", kFrames},
+                                           RefusedNumber{"FramesSigned", "frames +16", kFrames},
+                                           RefusedNumber{"FramesTooMany", "frames 99999999999", kFrames},
+                                           RefusedNumber{"PointHexadecimal", "tap 0x10 20", "needs a stage point X Y"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(ScriptDriverTest, DecimalNumbersAreTakenAsWritten) {
+    EXPECT_EQ(run("frames 16\nadvance 1.5\nadvance .25\ntap -10 20.5\n"), 0) << said;
+    EXPECT_EQ(frames, 16);
+    EXPECT_EQ(p.clock().nowUs(), 666667u + 1750000u);
+}
+
+TEST_F(ScriptDriverTest, AScriptThatCannotBeReadFailsInsteadOfRunningNothing) {
+    std::ifstream folder(dir.path());
+    ScriptDriver driver(p, nullptr);
+    std::ostringstream errors;
+    EXPECT_EQ(driver.run(folder, "scripts", errors), 1);
+    EXPECT_EQ(errors.str(), "scripts: the script could not be read to its end\n");
+}
+
 TEST_F(ScriptDriverTest, QuitEndsTheRunAndTheGameMayQuitItself) {
     EXPECT_EQ(run("quit\nexpect @Nowhere visible\n"), 0) << said;
     p.stage().addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) {
@@ -204,6 +262,11 @@ TEST_F(ScriptDriverTest, QuitEndsTheRunAndTheGameMayQuitItself) {
     });
     EXPECT_EQ(run("frames 100\nexpect @Nowhere visible\n"), 7);
     EXPECT_EQ(frames, 15);
+}
+
+TEST_F(ScriptDriverTest, LinesOfOtherWhiteSpaceAreBlank) {
+    EXPECT_EQ(run("\f# a comment after a form feed\n\v\n \f \nframes 2\n"), 0) << said;
+    EXPECT_EQ(frames, 2);
 }
 
 }  // namespace

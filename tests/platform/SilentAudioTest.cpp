@@ -68,6 +68,24 @@ TEST_F(SilentAudioTest, TheEndOfAPassIsReportedOnceAtTheNextDelivery) {
     EXPECT_EQ(audio.activeChannels(), 0);
 }
 
+TEST_F(SilentAudioTest, AQueuedPassStartsWhereThePresentOneEnds) {
+    auto sound = audio.load(*dir / "second.ogg");
+    double length = sound->lengthMs();
+    auto channel = audio.play(sound, 900, 1);
+    int reports = 0;
+    channel->onEnd([&] { ++reports; });
+    channel->queueNextPass(200);
+    // The pass ends 100 ms in, at 900 + 100; the next one starts at 200 then and there.
+    at(350);
+    EXPECT_TRUE(channel->playing());
+    EXPECT_NEAR(channel->positionMs(), 200 + (350 - (length - 900)), 1e-9);
+    EXPECT_EQ(reports, 1);
+    at(2000);
+    EXPECT_FALSE(channel->playing());
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(audio.activeChannels(), 0);
+}
+
 TEST_F(SilentAudioTest, StoppingFreezesThePositionAndSendsNoReport) {
     auto sound = audio.load(*dir / "second.ogg");
     auto channel = audio.play(sound, 0, 1);

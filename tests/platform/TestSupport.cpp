@@ -2,8 +2,13 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -12,6 +17,25 @@ namespace platform_test {
 
 namespace fs = std::filesystem;
 
+CapturedStderr::CapturedStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int file = ::open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDERR_FILENO);
+    close(file);
+}
+
+CapturedStderr::~CapturedStderr() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+}
+
+std::string CapturedStderr::text() const {
+    std::fflush(stderr);
+    std::cerr.flush();
+    return readFile(dir_ / "stderr.txt");
+}
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;

@@ -15,6 +15,21 @@ void writeTone(const std::filesystem::path& file, int rate, int channels, double
                double amplitude = 0.5);
 
 // Sets (or, with nullptr, unsets) an environment variable for one test and puts it back after.
+// Everything the process writes to its standard error (its own and its libraries') while alive.
+class CapturedStderr {
+public:
+    CapturedStderr();
+    ~CapturedStderr();
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    // What was written so far.
+    std::string text() const;
+
+private:
+    TempDir dir_;
+    int saved_ = -1;
+};
+
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,22 +39,55 @@ TEST_F(TimersTest, TicksArriveInDueOrderAcrossTicks) {
     at(100);
     at(160);
     at(310);
-    // At 300 both are due: b was scheduled for it first (at its tick of 150), so it goes first.
-    // a completes after its third tick; b goes on.
-    EXPECT_EQ(log, (std::vector<std::string>{"a1@100", "b1@160", "a2@310", "b2@310", "a3@310", "a done"}));
+    // At 310 a (due at 200) goes before b (due at 300); a, a whole period behind, does not catch
+    // up on its tick of 300 but carries on from 310, and completes on its third tick.
+    at(409);
+    at(410);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1@100", "b1@160", "a2@310", "b2@310", "a3@410", "a done"}));
     EXPECT_FALSE(a->running());
     EXPECT_TRUE(b->running());
 }
 
-TEST_F(TimersTest, AJumpOfTheClockFiresEveryMissedTickInDueOrder) {
+TEST_F(TimersTest, AJumpOfTheClockFiresEachTimerOnceAndCarriesOnFromThere) {
     auto fast = logged("f", 100, 0);
     auto slow = logged("s", 250, 2);
     fast->start();
     slow->start();
     at(520);
-    EXPECT_EQ(log, (std::vector<std::string>{"f1@520", "f2@520", "s1@520", "f3@520", "f4@520", "s2@520", "s done", "f5@520"}));
-    EXPECT_EQ(fast->currentCount(), 5);
+    at(619);
+    at(620);
+    at(770);
+    EXPECT_EQ(log, (std::vector<std::string>{"f1@520", "s1@520", "f2@620", "f3@770", "s2@770", "s done"}));
 }
+
+struct AfterAStall {
+    std::string name;
+    double delayMs;
+    int ticksInTheNextSecond;  // at 24 frames a second
+};
+
+void PrintTo(const AfterAStall& c, std::ostream* os) { *os << c.name; }
+
+class TimerAfterAStallTest : public TimersTest, public ::testing::WithParamInterface<AfterAStall> {};
+
+// A suspend of 900 seconds: each timer ticks once at the first frame after it, then at its own pace
+// (a timer faster than the frames ticks once a frame).
+TEST_P(TimerAfterAStallTest, TicksOnceThenAtItsOwnPace) {
+    auto t = timers.create(GetParam().delayMs, 0);
+    t->start();
+    at(900000);
+    EXPECT_EQ(t->currentCount(), 1);
+    for (int frame = 1; frame <= 24; ++frame) {
+        clock.setNowUs(900000000 + static_cast<std::uint64_t>(std::llround(frame * 1e6 / 24)));
+        timers.fireDue();
+    }
+    EXPECT_EQ(t->currentCount(), 1 + GetParam().ticksInTheNextSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, TimerAfterAStallTest,
+                         ::testing::Values(AfterAStall{"Banner10s", 10000, 0}, AfterAStall{"Tenth", 100, 10},
+                                           AfterAStall{"Quarter", 250, 4}, AfterAStall{"FasterThanFrames", 10, 24}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(TimersTest, TimersDueAtTheSameMomentFireInTheOrderTheyWereStarted) {
     auto second = logged("second", 50, 1);

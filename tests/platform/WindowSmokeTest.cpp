@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -79,37 +82,61 @@ private:
     std::string display_;
 };
 
-TEST(WindowSmokeTest, OpensOnTheAndroidProfileRendersFramesAndClosesCleanly) {
-    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    Xvfb x;
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    platform_test::ScopedEnv display("DISPLAY", x.display().c_str());
-    platform_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-    platform_test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+// A window of the android profile on a virtual X server of its own, with SDL's dummy sound device
+// unless a test asks for another.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        x = std::make_unique<Xvfb>();
+        ASSERT_FALSE(x->display().empty()) << "Xvfb did not start";
+        display = std::make_unique<platform_test::ScopedEnv>("DISPLAY", x->display().c_str());
+    }
+    std::unique_ptr<WindowPlatform> open(const char* audioDriver = "dummy") {
+        platform_test::ScopedEnv audio("SDL_AUDIODRIVER", audioDriver);
+        std::string error;
+        auto window = WindowPlatform::open({.device = "android", .language = "ja", .dataDir = dir / "data"}, error);
+        EXPECT_TRUE(window) << error;
+        return window;
+    }
+    // A full-stage red box on the stage.
+    std::shared_ptr<rt::Sprite> addBox(Services& s) {
+        auto box = std::make_shared<rt::Sprite>();
+        box->graphics().beginFill(0xFF0000);
+        box->graphics().drawRect(0, 0, 640, 1120);
+        s.stage.addChild(box);
+        return box;
+    }
+    // Frame listener; a window that never closes fails the test instead of hanging it.
+    void eachFrame(Services& s, std::function<void(int)> fn) {
+        s.stage.addEventListener(rt::EventType::EnterFrame, [this, &s, fn](rt::Event&) {
+            if (++frames > 2400) s.frameLoop.quit(99);
+            fn(frames);
+        });
+    }
+
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<platform_test::ScopedEnv> display;
+    platform_test::ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
     TempDir dir;
     LeakCheckPause pause;
+    int frames = 0;
+};
 
-    std::string error;
-    auto window = WindowPlatform::open({.device = "android", .language = "ja", .dataDir = dir / "data"}, error);
-    ASSERT_TRUE(window) << error;
+TEST_F(WindowTest, OpensOnTheAndroidProfileRendersFramesAndClosesCleanly) {
+    auto window = open();
+    ASSERT_TRUE(window);
     Services& s = window->services();
     EXPECT_EQ(s.device.profile, "android");
     EXPECT_EQ(s.device.screenWidth, window->windowPixelWidth()) << "the screen is the window";
     EXPECT_NEAR(double(window->windowPixelHeight()) / window->windowPixelWidth(), 1920.0 / 1080.0, 0.01);
-
-    auto box = std::make_shared<rt::Sprite>();
-    box->graphics().beginFill(0xFF0000);
-    box->graphics().drawRect(0, 0, 640, 1120);
-    s.stage.addChild(box);
+    addBox(s);
 
     int exiting = 0;
     s.frameLoop.onExiting([&] { ++exiting; });
-    int frames = 0;
-    s.stage.addEventListener(rt::EventType::EnterFrame, [&](rt::Event&) {
-        // A window that never closes fails the test instead of hanging it.
-        if (frames > 2400) s.frameLoop.quit(99);
+    eachFrame(s, [](int frame) {
         // What the window manager sends when the player closes the window.
-        if (++frames == 30) {
+        if (frame == 30) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
@@ -131,6 +158,45 @@ TEST(WindowSmokeTest, OpensOnTheAndroidProfileRendersFramesAndClosesCleanly) {
     EXPECT_EQ(exiting, 1);
     EXPECT_GT(channel->positionMs(), 0) << "the device has consumed some of the sound";
     EXPECT_GE(window->framesRendered(), 30u);
+}
+
+// Frames keep running for the game, but a stage where nothing changes costs no drawing.
+TEST_F(WindowTest, AnIdleStageIsShownOnceAndAMovingOneEveryFrame) {
+    auto window = open();
+    ASSERT_TRUE(window);
+    Services& s = window->services();
+    auto box = addBox(s);
+    std::uint64_t shownWhileIdle = 0;
+    eachFrame(s, [&](int frame) {
+        if (frame == 31) shownWhileIdle = window->framesShown();
+        if (frame > 30) box->setX(frame);
+        if (frame == 60) s.frameLoop.quit(0);
+    });
+    EXPECT_EQ(window->run(), 0);
+    EXPECT_EQ(window->framesRendered(), 60u);
+    // The first picture, and again when the window system uncovers or focuses the window.
+    EXPECT_LE(shownWhileIdle, 3u);
+    EXPECT_EQ(window->framesShown() - shownWhileIdle, 30u);
+}
+
+// Without a sound card the game says so in one line of its own, and ALSA keeps its complaints.
+TEST_F(WindowTest, WithoutASoundCardItSaysSoOnceAndQuietly) {
+    TempDir alsa;
+    writeFile(alsa / "asound.conf", "");  // an ALSA with no card and no default device
+    platform_test::ScopedEnv config("ALSA_CONFIG_PATH", (alsa / "asound.conf").c_str());
+    std::string said;
+    {
+        platform_test::CapturedStderr captured;
+        auto window = open("alsa");
+        ASSERT_TRUE(window);
+        platform_test::writeTone(dir / "tone.ogg", 22050, 1, 0.2);
+        auto tone = window->services().audio.load(dir / "tone.ogg");
+        ASSERT_TRUE(tone);
+        EXPECT_FALSE(tone->pcm()) << "the silent backend plays it";
+        said = captured.text();
+    }
+    EXPECT_EQ(said.rfind("kabemi: no sound device could be opened (", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST(WindowSmokeTest, WithoutADisplayServerItSaysSo) {

@@ -33,6 +33,26 @@ protected:
         for (int i = 0; i < 3; ++i) group->addChild(filledRect(i * 70, 700, 60, 60, 0xEE8800));
         window_ = scene->addChild(filledRect(0, 690, 150, 80, 0));
         group->setMask(window_);
+        // A list behind a round window (drawn through a true mask, not a clip) with blinking icons.
+        roundList = scene->addChild(std::make_shared<Sprite>());
+        for (int i = 0; i < 4; ++i) {
+            roundList->addChild(filledRect(0, i * 50, 120, 40, 0x3366CC));
+            icons.push_back(roundList->addChild(filledRect(100, i * 50, 16, 16, 0xFFFFFF)));
+        }
+        roundList->setX(480);
+        roundList->setY(640);
+        auto lens = scene->addChild(std::make_shared<Shape>());
+        lens->graphics().beginFill(0);
+        lens->graphics().drawCircle(540, 720, 70);
+        roundList->setMask(lens);
+        // A picture shown smoothed at another scale, as rooms are.
+        picture = std::make_shared<BitmapData>(64, 48, false, 0x204060);
+        picture->fillRect({8, 8, 24, 16}, 0xFFE0C020);
+        bitmap = scene->addChild(std::make_shared<Bitmap>(picture, true));
+        bitmap->setX(300);
+        bitmap->setY(40);
+        bitmap->setScaleX(2.5);
+        bitmap->setScaleY(2.5);
         TimelineDef def;
         def.totalFrames = 10;
         Keyframe a, b;
@@ -48,7 +68,7 @@ protected:
     }
     void TearDown() override { cairo_surface_destroy(window); }
 
-    // Moving pictures may be drawn a little blurred; once still they must match exactly.
+    // Moving pictures may be drawn up to half a pixel off; once still they must match exactly.
     void frame(const std::string& what) {
         stage->tick();
         incremental.renderStage(*stage, window);
@@ -77,6 +97,10 @@ protected:
     std::shared_ptr<Shape> window_;
     std::shared_ptr<MovieClip> clip;
     std::vector<std::shared_ptr<Shape>> shapes;
+    std::shared_ptr<Sprite> roundList;
+    std::vector<std::shared_ptr<Shape>> icons;
+    std::shared_ptr<BitmapData> picture;
+    std::shared_ptr<Bitmap> bitmap;
     cairo_surface_t* window = nullptr;
     Renderer incremental;
 };
@@ -102,22 +126,52 @@ TEST_F(DamageTest, RandomChangesNeverLeaveStalePixels) {
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
         {"move", [&] { shapes[pick(12)]->setX(pick(600)); }},
         {"fade", [&] { shapes[pick(12)]->setAlpha(pick(11) / 10.0); }},
-        {"hide/show", [&] { auto& s = shapes[pick(12)]; s->setVisible(!s->visible()); }},
+        {"hide/show",
+         [&] {
+             auto& s = shapes[pick(12)];
+             s->setVisible(!s->visible());
+         }},
         {"brightness", [&] { applyBrightness(*shapes[pick(12)], pick(3) * -0.3); }},
-        {"redraw", [&] {
+        {"redraw",
+         [&] {
              auto& g = shapes[pick(12)]->graphics();
              g.clear();
              g.beginFill(0x00FF00 + pick(255));
              g.drawCircle(20, 20, 10 + pick(30));
          }},
-        {"restack", [&] { scene->setChildIndex(shapes[pick(12)].get(), pick(scene->numChildren())); }},
-        {"remove/add", [&] {
+        {"restack",
+         [&] {
              auto& s = shapes[pick(12)];
-             if (s->parent()) scene->removeChild(s.get());
-             else scene->addChildAt(s, pick(scene->numChildren() + 1));
+             if (s->parent()) scene->setChildIndex(s.get(), pick(scene->numChildren()));
+         }},
+        {"remove/add",
+         [&] {
+             auto& s = shapes[pick(12)];
+             if (s->parent())
+                 scene->removeChild(s.get());
+             else
+                 scene->addChildAt(s, pick(scene->numChildren() + 1));
          }},
         {"move the mask", [&] { window_->setX(pick(400)); }},
         {"move the masked group", [&] { group->setY(pick(200) - 100); }},
+        {"blink inside the clipped group",
+         [&] {
+             auto item = group->getChildAt(pick(3));
+             item->setVisible(!item->visible());
+         }},
+        {"blink inside the round window",
+         [&] {
+             auto& i = icons[pick(4)];
+             i->setVisible(!i->visible());
+         }},
+        {"glide the list under its window", [&] { roundList->setY(600 + pick(80) + 0.3); }},
+        {"move the round window", [&] { roundList->mask()->setX(pick(60) - 30); }},
+        {"repaint the picture",
+         [&] {
+             picture->fillRect({double(pick(56)), double(pick(40)), 8, 8}, 0xFF000000 | (pick(255) << 8));
+         }},
+        {"move the picture by a fraction", [&] { bitmap->setX(280 + pick(40) + pick(10) / 10.0); }},
+        {"fade the picture", [&] { bitmap->setAlpha(pick(11) / 10.0); }},
         {"replay the clip", [&] { clip->gotoAndPlay(1 + pick(10)); }},
         {"scroll the scene", [&] { scene->setY(pick(30) - 15); }},
         {"stage colour", [&] { stage->setColor(0x010101 * pick(255)); }},
@@ -130,6 +184,48 @@ TEST_F(DamageTest, RandomChangesNeverLeaveStalePixels) {
         frame(name + " at step " + std::to_string(i));
     }
 }
+
+struct InsideChange {
+    const char* name;
+    std::function<void(DamageTest&)> change;
+    double maxArea;  // pixels: the changed item with its edges, well below its window's
+};
+
+void PrintTo(const InsideChange& c, std::ostream* os) { *os << c.name; }
+
+class MaskedDamage : public DamageTest, public ::testing::WithParamInterface<InsideChange> {
+public:
+    std::shared_ptr<Sprite> clippedGroup() const { return group; }
+};
+
+// One blinking item in a list behind a rectangular window repaints that item, not the whole list.
+TEST_P(MaskedDamage, AChangeInsideRepaintsOnlyThatChange) {
+    clip->stop();
+    frame("first");
+    frame("still");
+    GetParam().change(*this);
+    incremental.renderStage(*stage, window);
+    double area = 0;
+    for (const Rectangle& r : incremental.lastDamage()) area += r.width * r.height;
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, GetParam().maxArea);
+    frame(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MaskedDamage,
+    ::testing::Values(InsideChange{"hidden",
+                                   [](DamageTest& t) {
+                                       static_cast<MaskedDamage&>(t).clippedGroup()->getChildAt(1)->setVisible(false);
+                                   },
+                                   34 * 34},
+                      InsideChange{"moved",
+                                   [](DamageTest& t) {
+                                       auto item = static_cast<MaskedDamage&>(t).clippedGroup()->getChildAt(1);
+                                       item->setX(item->x() + 2);
+                                   },
+                                   2 * 34 * 34}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DamageTest, ANewSurfaceIsPaintedWhole) {
     frame("first");

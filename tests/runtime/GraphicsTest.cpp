@@ -78,5 +78,85 @@ TEST(Graphics, ClearRemovesEverything) {
     EXPECT_FALSE(s.hitTestPoint(10, 10, true));
 }
 
+struct SolidCase {
+    const char* name;
+    void (*drawing)(Graphics&);
+    bool solid;
+};
+
+void PrintTo(const SolidCase& c, std::ostream* os) { *os << c.name; }
+
+class SolidRectangleTest : public ::testing::TestWithParam<SolidCase> {};
+
+// Only a drawing that is exactly one opaque filled rectangle may be clipped to or filled faded in
+// place of the drawing itself.
+TEST_P(SolidRectangleTest, IsOnlyOneOpaqueFilledRectangle) {
+    Graphics g;
+    GetParam().drawing(g);
+    const auto solid = g.solidRectangle();
+    ASSERT_EQ(solid.has_value(), GetParam().solid);
+    if (!solid) return;
+    EXPECT_EQ(solid->area, (Rectangle{10, 20, 30, 40}));
+    EXPECT_EQ(solid->rgb, 0x123456u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, SolidRectangleTest,
+    ::testing::Values(SolidCase{"rectangle",
+                                [](Graphics& g) {
+                                    g.beginFill(0x123456);
+                                    g.drawRect(10, 20, 30, 40);
+                                    g.endFill();
+                                },
+                                true},
+                      SolidCase{"negativeSize",
+                                [](Graphics& g) {
+                                    g.beginFill(0x123456);
+                                    g.drawRect(40, 60, -30, -40);
+                                },
+                                true},
+                      SolidCase{"nothing", [](Graphics&) {}, false},
+                      SolidCase{"translucent",
+                                [](Graphics& g) {
+                                    g.beginFill(0x123456, 0.5);
+                                    g.drawRect(10, 20, 30, 40);
+                                },
+                                false},
+                      SolidCase{"stroked",
+                                [](Graphics& g) {
+                                    g.lineStyle(1, 0);
+                                    g.beginFill(0x123456);
+                                    g.drawRect(10, 20, 30, 40);
+                                },
+                                false},
+                      SolidCase{"twoRectangles",
+                                [](Graphics& g) {
+                                    g.beginFill(0x123456);
+                                    g.drawRect(10, 20, 30, 40);
+                                    g.drawRect(50, 20, 30, 40);
+                                },
+                                false},
+                      SolidCase{"roundedCorners",
+                                [](Graphics& g) {
+                                    g.beginFill(0x123456);
+                                    g.drawRoundRect(10, 20, 30, 40, 8);
+                                },
+                                false},
+                      SolidCase{
+                          "gradient",
+                          [](Graphics& g) {
+                              g.beginGradientFill(Gradient::linear({{0, 1, 0}, {0xFFFFFF, 1, 1}}, {0, 0}, {1, 0}));
+                              g.drawRect(10, 20, 30, 40);
+                          },
+                          false},
+                      SolidCase{"unfilled",
+                                [](Graphics& g) {
+                                    g.beginFill(0x123456);
+                                    g.endFill();
+                                    g.drawRect(10, 20, 30, 40);
+                                },
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace rt

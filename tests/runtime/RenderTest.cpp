@@ -142,6 +142,258 @@ TEST(BitmapDraw, PngRoundTrip) {
     EXPECT_FALSE(pic.writePng(dir / "missing" / "p.png"));
 }
 
+struct DataChange {
+    const char* name;
+    void (*paintRed)(BitmapData&);
+};
+
+void PrintTo(const DataChange& c, std::ostream* os) { *os << c.name; }
+
+// Bitmap data is live: a change to the pixels shows in every Bitmap showing them, including one
+// inside a cached picture, on the next frame of a window that repaints only what changed.
+class LiveBitmapData : public ::testing::TestWithParam<DataChange> {};
+
+TEST_P(LiveBitmapData, EveryBitmapShowingTheDataRepaints) {
+    auto stage = std::make_shared<Stage>();
+    auto data = std::make_shared<BitmapData>(40, 40, false, 0x0000FF);
+    stage->addChild(std::make_shared<Bitmap>(data));
+    auto cachedPanel = stage->addChild(std::make_shared<Sprite>());
+    cachedPanel->setCacheAsBitmap(true);
+    cachedPanel->setX(100);
+    cachedPanel->addChild(filledRect(0, 0, 100, 100, 0x00FF00));
+    auto scaled = cachedPanel->addChild(std::make_shared<Bitmap>(data, true));
+    scaled->setScaleX(2);
+    scaled->setScaleY(2);
+    BitmapData window(320, 560, false, 0);
+    Renderer renderer;
+    for (int i = 0; i < 3; ++i) renderer.renderStage(*stage, window.surface());
+    window.markChanged();
+    ASSERT_EQ(window.getPixel32(5, 5), 0xFF0000FFu);
+
+    GetParam().paintRed(*data);
+    renderer.renderStage(*stage, window.surface());
+    window.markChanged();
+    EXPECT_EQ(window.getPixel32(5, 5), 0xFFFF0000u) << "the plain bitmap";
+    EXPECT_EQ(window.getPixel32(70, 20), 0xFFFF0000u) << "the bitmap inside a cached panel";
+    BitmapData fresh(320, 560, false, 0);
+    Renderer full;
+    full.setCaching(false);
+    full.renderStage(*stage, fresh.surface());
+    fresh.markChanged();
+    EXPECT_LE(maxChannelDiff(window, fresh), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LiveBitmapData,
+    ::testing::Values(DataChange{"fillRect", [](BitmapData& d) { d.fillRect(d.rect(), 0xFFFF0000); }},
+                      DataChange{"setPixel32",
+                                 [](BitmapData& d) {
+                                     for (int y = 0; y < d.height(); ++y)
+                                         for (int x = 0; x < d.width(); ++x) d.setPixel32(x, y, 0xFFFF0000);
+                                 }},
+                      DataChange{"copyPixels",
+                                 [](BitmapData& d) {
+                                     d.copyPixels(BitmapData(40, 40, false, 0xFF0000), d.rect(), {0, 0});
+                                 }},
+                      DataChange{"drawAPicture", [](BitmapData& d) { d.draw(BitmapData(40, 40, false, 0xFF0000)); }},
+                      DataChange{"drawAnObject", [](BitmapData& d) { d.draw(*filledRect(0, 0, 40, 40, 0xFF0000)); }},
+                      DataChange{"drawnOnDirectly",
+                                 [](BitmapData& d) {
+                                     cairo_surface_flush(d.surface());
+                                     cairo_t* cr = cairo_create(d.surface());
+                                     cairo_set_source_rgb(cr, 1, 0, 0);
+                                     cairo_paint(cr);
+                                     cairo_destroy(cr);
+                                     d.markChanged();
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiveBitmapData, ABitmapThatLetGoOfTheDataNoLongerFollowsIt) {
+    auto data = std::make_shared<BitmapData>(10, 10, false, 0x0000FF);
+    auto other = std::make_shared<BitmapData>(10, 10, false, 0x00FF00);
+    auto shown = std::make_shared<Bitmap>(data);
+    { Bitmap gone(data); }
+    shown->setBitmapData(other);
+    const auto version = shown->renderVersion();
+    data->fillRect(data->rect(), 0xFFFF0000);
+    EXPECT_EQ(shown->renderVersion(), version);
+    other->fillRect(other->rect(), 0xFFFF0000);
+    EXPECT_NE(shown->renderVersion(), version);
+}
+
+// Draws the stage onto `window` as a window does, frame after frame, and returns a fresh full
+// drawing of the same frame to compare with.
+std::unique_ptr<BitmapData> fullRepaintOf(const Stage& stage, const BitmapData& like) {
+    auto fresh = std::make_unique<BitmapData>(like.width(), like.height(), false, 0);
+    Renderer full;
+    full.setCaching(false);
+    full.renderStage(stage, fresh->surface());
+    fresh->markChanged();
+    return fresh;
+}
+
+void renderInto(Renderer& renderer, const Stage& stage, BitmapData& window) {
+    renderer.renderStage(stage, window.surface());
+    window.markChanged();
+}
+
+// A room picture that counts how often it is resampled.
+class CountedBitmap : public Bitmap {
+public:
+    using Bitmap::Bitmap;
+    mutable int draws = 0;
+
+protected:
+    void drawContent(cairo_t* cr) const override {
+        ++draws;
+        Bitmap::drawContent(cr);
+    }
+};
+
+struct BitmapFrame {
+    const char* name;
+    void (*change)(Bitmap& room, Shape& marker);
+};
+
+void PrintTo(const BitmapFrame& c, std::ostream* os) { *os << c.name; }
+
+// A room-sized picture shown smoothed at the window's scale is resampled once, then copied from
+// its picture at that scale whatever happens to it or around it.
+class BitmapAtDrawnScale : public ::testing::TestWithParam<BitmapFrame> {};
+
+TEST_P(BitmapAtDrawnScale, IsResampledOnceAndStaysRight) {
+    auto stage = std::make_shared<Stage>();
+    auto pixels = std::make_shared<BitmapData>(640, 1120, false, 0x305070);
+    for (int i = 0; i < 20; ++i) pixels->fillRect({i * 32.0, i * 56.0, 30, 50}, 0xFF000000 | (i * 0x0B0D07));
+    auto room = stage->addChild(std::make_shared<CountedBitmap>(pixels, true));
+    auto marker = stage->addChild(filledRect(0, 0, 40, 40, 0xFFFF00));
+    BitmapData window(320, 560, false, 0);
+    Renderer renderer;
+    for (int i = 0; i < 3; ++i) {
+        GetParam().change(*room, *marker);
+        renderInto(renderer, *stage, window);
+    }
+    const int drawsBefore = room->draws;
+    for (int i = 0; i < 3; ++i) {
+        GetParam().change(*room, *marker);
+        renderInto(renderer, *stage, window);
+        EXPECT_EQ(renderer.lastStats().cachesBuilt, 0);
+    }
+    EXPECT_EQ(room->draws, drawsBefore) << "not resampled again";
+    renderInto(renderer, *stage, window);  // drawn exactly once still
+    EXPECT_LE(maxChannelDiff(window, *fullRepaintOf(*stage, window)), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BitmapAtDrawnScale,
+    ::testing::Values(
+        BitmapFrame{"stillUnderAMovingMarker", [](Bitmap&, Shape& marker) { marker.setX(marker.x() + 7); }},
+        BitmapFrame{"fading", [](Bitmap& room, Shape&) { room.setAlpha(room.alpha() > 0.5 ? 0.3 : 0.8); }},
+        BitmapFrame{"moving", [](Bitmap& room, Shape&) { room.setY(room.y() + 3.3); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WindowPlace {
+    const char* name;
+    double x, y, scale;
+};
+
+void PrintTo(const WindowPlace& c, std::ostream* os) { *os << c.name; }
+
+// A plain rectangle as a mask is drawn as a clip: what shows must be what the true mask shows,
+// but along the window's edges, which may move by up to half a pixel.
+class RectangularMask : public ::testing::TestWithParam<WindowPlace> {};
+
+TEST_P(RectangularMask, ShowsWhatTheMaskShows) {
+    auto build = [](bool plainRectangle) {
+        auto stage = std::make_shared<Stage>();
+        stage->addChild(filledRect(0, 0, 640, 1120, 0x223344));
+        auto list = stage->addChild(std::make_shared<Sprite>());
+        for (int i = 0; i < 6; ++i) list->addChild(filledRect(20 + i * 17, i * 90.5, 300, 70, 0x30A0F0 + i * 0x200000));
+        list->setY(13.4);
+        auto window = stage->addChild(std::make_shared<Shape>());
+        window->graphics().beginFill(0);
+        if (plainRectangle) {
+            window->graphics().drawRect(0, 0, 200, 300);
+        } else {  // the same rectangle as a path: drawn through the mask
+            window->graphics().moveTo(0, 0);
+            window->graphics().lineTo(200, 0);
+            window->graphics().lineTo(200, 300);
+            window->graphics().lineTo(0, 300);
+        }
+        window->setX(GetParam().x);
+        window->setY(GetParam().y);
+        window->setScaleX(GetParam().scale);
+        window->setScaleY(GetParam().scale);
+        list->setMask(window);
+        return stage;
+    };
+    BitmapData clipped(320, 560, false, 0), masked(320, 560, false, 0);
+    Renderer a, b;
+    renderInto(a, *build(true), clipped);
+    renderInto(b, *build(false), masked);
+    const double k = 320.0 / 640;
+    const double left = GetParam().x * k, top = GetParam().y * k;
+    const double right = (GetParam().x + 200 * GetParam().scale) * k,
+                 bottom = (GetParam().y + 300 * GetParam().scale) * k;
+    int worst = 0;
+    for (int y = 0; y < masked.height(); ++y)
+        for (int x = 0; x < masked.width(); ++x) {
+            const bool nearEdge = (std::abs(x + 0.5 - left) < 1 || std::abs(x + 0.5 - right) < 1) ||
+                                  (std::abs(y + 0.5 - top) < 1 || std::abs(y + 0.5 - bottom) < 1);
+            if (nearEdge) continue;
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(testing::channel(clipped.getPixel32(x, y), shift) -
+                                                 testing::channel(masked.getPixel32(x, y), shift)));
+        }
+    EXPECT_LE(worst, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RectangularMask,
+                         ::testing::Values(WindowPlace{"wholePoints", 40, 100, 1},
+                                           WindowPlace{"fractions", 33.3, 71.7, 1},
+                                           WindowPlace{"scaled", 12.5, 40.2, 1.37}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dimmer of a popup: a plain rectangle fading is filled with its alpha, as a faded group of
+// the same drawing would show.
+TEST(Fading, APlainRectangleFadesAsAGroupWould) {
+    auto build = [](bool plainRectangle) {
+        auto stage = std::make_shared<Stage>();
+        stage->addChild(filledRect(0, 0, 640, 1120, 0xE0C080));
+        auto dimmer = stage->addChild(std::make_shared<Sprite>());
+        dimmer->graphics().beginFill(0x000000);
+        if (plainRectangle) {
+            dimmer->graphics().drawRect(-120, -150, 880, 1420);
+        } else {
+            dimmer->graphics().drawRoundRect(-120, -150, 880, 1420, 0.001);
+        }
+        dimmer->setAlpha(0.4);
+        return stage;
+    };
+    BitmapData plain(320, 560, false, 0), grouped(320, 560, false, 0);
+    Renderer a, b;
+    renderInto(a, *build(true), plain);
+    renderInto(b, *build(false), grouped);
+    EXPECT_LE(maxChannelDiff(plain, grouped), 1);
+    EXPECT_NEAR(redOf(plain.getPixel32(100, 100)), 0xE0 * 0.6, 1);
+}
+
+TEST(Fading, ASpriteWithChildrenFadesWithThem) {
+    auto stage = std::make_shared<Stage>();
+    stage->addChild(filledRect(0, 0, 640, 1120, 0xFFFFFF));
+    auto panel = stage->addChild(std::make_shared<Sprite>());
+    panel->graphics().beginFill(0x000000);
+    panel->graphics().drawRect(0, 0, 640, 1120);
+    panel->addChild(filledRect(100, 100, 200, 200, 0xFF0000));
+    panel->setAlpha(0.5);
+    BitmapData window(320, 560, false, 0);
+    Renderer renderer;
+    renderInto(renderer, *stage, window);
+    EXPECT_NEAR(redOf(window.getPixel32(100, 100)), 0xFF * 0.5 + 0xFF * 0.5, 2) << "the child, faded with its parent";
+    EXPECT_NEAR(greenOf(window.getPixel32(100, 100)), 0xFF * 0.5, 2);
+    EXPECT_NEAR(redOf(window.getPixel32(10, 10)), 0xFF * 0.5, 2);
+}
+
 class StageRender : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -285,6 +285,24 @@ TEST(LinkedClass, FindsItsChildrenInItsConstructor) {
     EXPECT_EQ(door->plate->parent(), door.get());
 }
 
+// A linked class whose constructor throws, as one does when its symbol lacks a child it needs.
+TEST(LinkedClass, AThrowingConstructorLeavesOtherClipsWorking) {
+    TimelineDef broken;
+    broken.layers.push_back(Layer{"p", {key(1, 1, instance("part", 1, []() -> std::shared_ptr<DisplayObject> {
+                                                throw std::runtime_error("part is missing");
+                                            }))}});
+    const auto brokenDef = std::make_shared<const TimelineDef>(std::move(broken));
+    for (int i = 0; i < 40; ++i) EXPECT_THROW(MovieClip{brokenDef}, std::runtime_error);
+
+    TimelineDef def;
+    def.totalFrames = 3;
+    def.layers.push_back(Layer{"a", {key(1, 3, instance("item", 1))}});
+    auto clip = clipOf(std::move(def));
+    EXPECT_NE(clip->getChildByName("item"), nullptr) << "a new clip still builds its frame 1";
+    clip->gotoAndStop(3);
+    EXPECT_EQ(clip->currentFrame(), 3) << "a clip still moves to the frame it is sent to";
+}
+
 TEST(TimelineProblems, NamesWhatIsWrong) {
     TimelineDef def;
     def.totalFrames = 4;

@@ -174,6 +174,48 @@ TEST(TextFieldAutoSizeWrapped, WrappedTextKeepsWidthAndGrowsDown) {
     EXPECT_EQ(f->maxScrollV(), 1);
 }
 
+struct BoxResize {
+    const char* name;
+    void (*resize)(DisplayObject&);
+    double width, height;
+};
+
+void PrintTo(const BoxResize& c, std::ostream* os) { *os << c.name; }
+
+class TextFieldBox : public ::testing::TestWithParam<BoxResize> {};
+
+// Screens find their fields by name, as plain display objects: resizing one must still resize its
+// box, not stretch its text.
+TEST_P(TextFieldBox, ResizedThroughADisplayObjectKeepsTheTextUnscaled) {
+    Sprite screen;
+    auto field = makeField(100, 40, true);
+    field->setName("message");
+    field->setText(kLongJapanese);
+    screen.addChild(field);
+    const int linesBefore = field->numLines();
+    std::shared_ptr<DisplayObject> found = screen.getChildByName("message");
+    ASSERT_EQ(found, field);
+    GetParam().resize(*found);
+    EXPECT_DOUBLE_EQ(field->scaleX(), 1);
+    EXPECT_DOUBLE_EQ(field->scaleY(), 1);
+    EXPECT_DOUBLE_EQ(field->fieldWidth(), GetParam().width);
+    EXPECT_DOUBLE_EQ(field->fieldHeight(), GetParam().height);
+    EXPECT_DOUBLE_EQ(found->width(), GetParam().width);
+    EXPECT_DOUBLE_EQ(found->height(), GetParam().height);
+    if (GetParam().width > 100) EXPECT_LT(field->numLines(), linesBefore) << "a wider box wraps into fewer lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, TextFieldBox,
+                         ::testing::Values(BoxResize{"width", [](DisplayObject& o) { o.setWidth(300); }, 300, 40},
+                                           BoxResize{"height", [](DisplayObject& o) { o.setHeight(90); }, 100, 90},
+                                           BoxResize{"both",
+                                                     [](DisplayObject& o) {
+                                                         o.setWidth(250);
+                                                         o.setHeight(120);
+                                                     },
+                                                     250, 120}),
+                         [](const ::testing::TestParamInfo<BoxResize>& info) { return std::string(info.param.name); });
+
 TEST(TextFieldEditing, AppendAndReplaceKeepMarkupAndDefaults) {
     auto f = makeField(300, 100, false);
     f->setHtmlText("<font color='#ff00b7'>赤</font>");

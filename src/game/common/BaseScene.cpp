@@ -1,8 +1,11 @@
 #include "common/BaseScene.h"
 
+#include "Main.h"
 #include "runtime/Cast.h"
 
 BaseScene::BaseScene(std::shared_ptr<const rt::TimelineDef> timeline) {
+    // The bars go to the top first, so that the scene the controller adds next lies above them.
+    if (Main* root = Main::getInstance()) root->barLayerTop();
     if (timeline) setTimeline(std::move(timeline));
 }
 

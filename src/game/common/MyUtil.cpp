@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Main.h"
+#include "common/MyTweet.h"
 #include "platform/Services.h"
 #include "runtime/ColorTransform.h"
 #include "runtime/TextField.h"
@@ -151,4 +152,78 @@ rt::Point MyUtil::getGlobalPoint(const rt::DisplayObject& object) { return objec
 bool MyUtil::checkJP() {
     Main* root = Main::getInstance();
     return root && root->services().device.language == "ja";
+}
+
+std::string MyUtil::serverUrl(const std::string& domain, const std::string& path) { return "http://" + domain + path; }
+
+std::string MyUtil::escapeMessage(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(static_cast<char>(c)) ||
+                    std::string_view("@-_.*+/").find(static_cast<char>(c)) != std::string_view::npos;
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The server page under the root's application server.
+std::string onServer(const std::string& path) { return MyUtil::serverUrl(Main::getInstance()->domain, path); }
+
+std::string replaceFirst(std::string text, char from, char to) {
+    std::size_t at = text.find(from);
+    if (at != std::string::npos) text[at] = to;
+    return text;
+}
+
+std::string shareMessage(const std::string& sharedText) {
+    Main& root = *Main::getInstance();
+    return MyTweet::composeMessage(root.appName, onServer("/" + root.push_app_id), sharedText);
+}
+
+}  // namespace
+
+void MyUtil::webOpen(const std::string& address) {
+    Main* root = Main::getInstance();
+    if (!root) return;
+    try {
+        root->services().browser.open(address);
+    } catch (const std::exception&) {
+        // Opening never reaches the player as an error.
+    }
+}
+
+void MyUtil::_review() { webOpen(onServer("/api_v1/review.php?app_id=" + std::to_string(Main::getInstance()->appID))); }
+
+void MyUtil::_line_friend() { webOpen(onServer("/vx-friend?" + std::to_string(Main::getInstance()->appID) + "-banner")); }
+
+void MyUtil::_line(const std::string& sharedText) {
+    webOpen(onServer("/api_v1/line_ver2.php?in_msg=" + escapeMessage(shareMessage(sharedText))));
+}
+
+void MyUtil::_fb(const std::string& message) {
+    webOpen(onServer("/api_v1/fb.php?app_id=" + std::to_string(Main::getInstance()->appID) +
+                     "&fb_ins=1&in_msg=" + escapeMessage(message)));
+}
+
+void MyUtil::_line_kidou() { webOpen("line://nv/chat"); }
+void MyUtil::_tw_kidou() { webOpen("twitter://post?message="); }
+void MyUtil::_fb_kidou() { webOpen("fb://messaging"); }
+void MyUtil::_insta_kidou() { webOpen("instagram://app"); }
+
+void MyUtil::setShare(rt::TextField& field, const std::string& sharedText) {
+    field.setText(replaceFirst(shareMessage(sharedText) + "\n", '\n', '\r'));
+}
+
+void MyUtil::copyShare(const rt::TextField& field) {
+    Main* root = Main::getInstance();
+    if (root) root->services().clipboard.setText(replaceFirst(field.text(), '\r', '\n'));
 }

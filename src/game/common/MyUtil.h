@@ -11,8 +11,8 @@ class TextField;
 struct Point;
 }  // namespace rt
 
-// Numbers, texts, random numbers and brightness, shared by the whole game. Sharing and opening
-// links belong to the sharing front end.
+// Numbers, texts, random numbers and brightness, shared by the whole game, and the ways out to
+// the system: opening addresses and app schemes, and composing and copying the share message.
 class MyUtil {
 public:
     // A uniform integer from nMin to nMax, both ends included.
@@ -51,4 +51,26 @@ public:
     static rt::Point getGlobalPoint(const rt::DisplayObject& object);
 
     static std::vector<std::string> split(std::string_view text, std::string_view separator);
+
+    // An address on the application server: "http://" + host + path.
+    static std::string serverUrl(const std::string& domain, const std::string& path);
+    // UTF-8 bytes percent-encoded as the classic escape function does: letters, digits and
+    // @-_.*+/ stay, every other byte becomes %XX.
+    static std::string escapeMessage(std::string_view text);
+
+    // Hands an address or an app scheme to the system; failures are ignored.
+    static void webOpen(const std::string& address);
+    static void _review();
+    static void _line_friend();
+    static void _line(const std::string& sharedText);
+    static void _fb(const std::string& message);
+    static void _line_kidou();
+    static void _tw_kidou();
+    static void _fb_kidou();
+    static void _insta_kidou();
+    // Writes the share message (with a last line feed) into the field, its first line break a
+    // carriage return as fields keep them.
+    static void setShare(rt::TextField& field, const std::string& sharedText);
+    // The field's text on the clipboard, its first carriage return a line feed again.
+    static void copyShare(const rt::TextField& field);
 };

@@ -326,14 +326,19 @@ FrameAction readAction(const YamlField& f) {
         return a;
     }
     f.expectMap();
+    // "target" is always an option; "hide" is one only beside hitArea, and an action otherwise.
+    const bool hitArea = f.has("hitArea");
     std::string word;
     for (const auto& entry : f.node()) {
         std::string key = entry.first.as<std::string>();
-        if (key == "target" || key == "hide") continue;
+        if (key == "target" || (hitArea && key == "hide")) continue;
         if (!word.empty()) f.fail("one frame action to an entry; found " + word + " and " + key);
         word = key;
     }
-    if (word.empty()) f.fail("expected a frame action");
+    if (word.empty())
+        f.fail(f.has("target") ? "target only says which child; the entry also needs its frame action, as "
+                                 "{gotoAndStop: 1, target: child}"
+                               : "expected a frame action");
     a.kind = kindOf(word, f);
     YamlField value = f[word];
     switch (a.kind) {
@@ -357,7 +362,6 @@ FrameAction readAction(const YamlField& f) {
         default:
             a.target = value.text();
     }
-    if (a.kind != K::SetHitArea && f.has("hide")) f["hide"].fail("only hitArea takes hide");
     if ((a.kind != K::GotoAndPlay && a.kind != K::GotoAndStop && a.kind != K::SetAlpha) && f.has("target"))
         f["target"].fail("the value of " + word + " names its child already");
     return a;

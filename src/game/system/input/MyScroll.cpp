@@ -113,8 +113,10 @@ void MyScroll::checkMySize() {
     tgHitArea->setVisible(false);
 
     double y = container.y();
-    double over = std::abs(y - inParent.top());
-    double under = std::abs(y - inParent.bottom());
+    // Signed: content that starts below the container's origin (or ends above it) has a
+    // negative distance on that side.
+    double over = y - inParent.top();
+    double under = inParent.bottom() - y;
     MIN_Y = y - under;
     MAX_Y = y + over;
     hasWindow_ = false;
@@ -192,6 +194,10 @@ void MyScroll::glide() {
         }
     }
     if (loopMovementY == 0 || pressed) return;
+    // The end a spring heads for, even when the rules below clear the flag: a spring that dies
+    // out short of its end (its speed below the stop, or a last drag step of 0 that restarts it
+    // every frame at an ever smaller speed) is put there.
+    int springingTo = zeroFlg;
     loopMovementY *= GLIDE_DECAY;
     if (std::trunc(movementY) == 0) {
         movementY = 0;
@@ -202,8 +208,10 @@ void MyScroll::glide() {
         zeroFlg = 0;
     }
     double y = container.y() + loopMovementY;
-    if ((zeroFlg == 2 && y <= MAX_Y) || (zeroFlg == 1 && y >= MIN_Y)) {
-        y = zeroFlg == 2 ? MAX_Y : MIN_Y;
+    bool passed = (springingTo == 2 && y <= MAX_Y) || (springingTo == 1 && y >= MIN_Y);
+    bool diedOut = springingTo != 0 && loopMovementY == 0;
+    if (passed || diedOut) {
+        y = springingTo == 2 ? MAX_Y : MIN_Y;
         loopMovementY = 0;
         zeroFlg = 0;
     }

@@ -41,6 +41,8 @@ void MySound::applyVolume(double vol) {
 
 void MySound::dropChannel() {
     if (!soundChannel) return;
+    // A forgotten channel plays out its present pass and no more.
+    soundChannel->clearNextPass();
     soundChannel->onEnd({});
     soundChannel.reset();
 }
@@ -84,7 +86,13 @@ void MySound::_play(double fadeInMs) {
     soundChannel->onEnd([this, pass] {
         if (pass == soundChannel.get()) onPassEnd();
     });
+    queueFollowingPass();
     playFlg = 1;
+}
+
+void MySound::queueFollowingPass() {
+    // The channel goes on into the next pass by itself, so a loop has no gap.
+    if (loop_cnt + 1 < loops) soundChannel->queueNextPass(startTime);
 }
 
 void MySound::_playFromStart(double fadeInMs) {
@@ -97,14 +105,20 @@ void MySound::_playFromStart(double fadeInMs) {
 }
 
 void MySound::onPassEnd() {
-    // The report runs on the finished channel; keep it alive until we are done with it.
-    std::shared_ptr<platform::Channel> finished = std::move(soundChannel);
     ++loop_cnt;
     if (loop_cnt >= loops) {
         playFlg = 0;
+        // The report runs on the finished channel; keep it alive until we are done with it.
+        std::shared_ptr<platform::Channel> finished = std::move(soundChannel);
         return;
     }
-    _play();
+    if (!soundChannel->playing()) {
+        _play();
+        return;
+    }
+    // The channel is already in the pass it had queued: it starts as a fresh pass would.
+    applyVolume(startVolume(0));
+    queueFollowingPass();
 }
 
 void MySound::_stop() {

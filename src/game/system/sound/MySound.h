@@ -28,7 +28,8 @@ public:
     static constexpr int TICK_MS = 100;
 
     // One pass, from the start offset, or from the recorded position when resuming; fadeInMs > 0
-    // fades in from silence. Passes after the first follow on their own.
+    // fades in from silence. Passes after the first follow on their own, queued on the channel so
+    // that they join without a gap; each pass's end is still counted.
     void _play(double fadeInMs = 0);
     // A fresh play: the passes are counted again from the first and any pause mark is forgotten.
     void _playFromStart(double fadeInMs = 0);
@@ -103,6 +104,8 @@ private:
     void clearEnvelope();
     double startVolume(double fadeInMs);
     void onPassEnd();
+    // Asks the channel for the next pass when there is one to play after the present.
+    void queueFollowingPass();
     // Forgets the channel (its end is no longer reported to us); stopChannel silences it first.
     void dropChannel();
     void stopChannel();

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Where the database engine keeps its files and what it needs to know of the device. The root
-// fills it from the platform (DatabaseSite::ofRoot in MySqlLite); tests and tools may fill it
+// fills it from the platform (MySqlLite::getLocal); tests and tools may fill it
 // themselves.
 struct DatabaseSite {
     std::filesystem::path privateDir;    // user database and its backup copy

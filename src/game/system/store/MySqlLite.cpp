@@ -88,16 +88,19 @@ MySqlLite::MySqlLite(OneSQL& engine, std::string name) : engine_(engine), name_(
 
 MySqlLite::~MySqlLite() {
     finalizeStatements();
-    engine_.setBeforeWriteClose(nullptr);
+    engine_.removeBeforeWriteClose(this);
 }
 
-void MySqlLite::prepareStatements() {
+bool MySqlLite::prepareStatements() {
     std::string table = "etc_data_" + name_;
     sqlite3* db = engine_.writeConnection();
+    engine_.setBeforeWriteClose(this, [this] { finalizeStatements(); });
     insert_ = prepare(db, "INSERT INTO " + table + " (key,value,type) VALUES (:key,:value,:type)");
     update_ = prepare(db, "UPDATE " + table + " SET value = :value, type = :type WHERE key = :key");
     delete_ = prepare(db, "DELETE FROM " + table + " WHERE key = :key");
-    engine_.setBeforeWriteClose([this] { finalizeStatements(); });
+    if (insert_ && update_ && delete_) return true;
+    finalizeStatements();
+    return false;
 }
 
 void MySqlLite::finalizeStatements() {
@@ -113,24 +116,27 @@ void MySqlLite::load() {
     if (!engine_.execute("CREATE TABLE IF NOT EXISTS " + table +
                          " (key  TEXT NOT NULL, value  TEXT, type  TEXT, PRIMARY KEY (key ASC))"))
         return;
-    prepareStatements();
+    if (!prepareStatements()) {
+        // A table that lacks a column of the statements would load and then save nothing.
+        if (engine_.userDatabaseUnusable()) load();
+        return;
+    }
     if (!engine_.selectAction("select * from " + table)) return;
     while (auto row = engine_.fetchRow()) {
         std::string key = (*row)["key"].toText();
-        // A damaged row still gives what it can: no value reads as the empty text, no type as
-        // a plain value.
-        const StoreValue& value = (*row)["value"];
-        const StoreValue& type = (*row)["type"];
-        StoreValue decoded = StoreCodec::decode(type.isNothing() ? "P" : type.toText(),
-                                                value.isNothing() ? "" : value.toText());
+        StoreValue decoded = StoreCodec::decodeColumns((*row)["type"], (*row)["value"]);
         dataLast_[key] = decoded;
         data[key] = std::move(decoded);
     }
 }
 
 MySqlLite::Write MySqlLite::writeNeeded(const StoreValue& last, const StoreValue& now) const {
-    if (last.isNothing()) return now.isNothing() ? Write::None : Write::Insert;
-    if (now.isNull()) return Write::Delete;
+    if (now.isNull()) {
+        // A key the store never knew may still have a row (written by other code); a null the
+        // store already deleted costs nothing.
+        return last.isNull() ? Write::None : Write::Delete;
+    }
+    if (last.isNothing()) return now.isMissing() ? Write::None : Write::Insert;
     bool changed = last.isList() != now.isList() || (now.isList() ? !(last == now) : !last.looseEquals(now));
     return changed ? Write::Update : Write::None;
 }
@@ -211,6 +217,7 @@ void MySqlLite::deleteAction(const std::string& table, const std::string& where,
     engine_.deleteAction(table, where, whereParams);
 }
 void MySqlLite::backupEXE() { engine_.backupEXE(); }
+bool MySqlLite::checkpoint() { return engine_.checkpoint(); }
 void MySqlLite::_open() { engine_._open(); }
 void MySqlLite::_close() { engine_._close(); }
 double MySqlLite::getDBSize() const { return engine_.getDBSize(); }

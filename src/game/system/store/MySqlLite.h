@@ -45,6 +45,10 @@ public:
     static std::string getTime() { return OneSQL::getTime(); }
 
     void backupEXE();
+    // Makes the user database file whole on its own (its log folded in). The backup step does it;
+    // the root does it at suspend and at exit, so a closed or backgrounded game leaves a file
+    // that can be copied alone.
+    bool checkpoint();
     void _open();
     void _close();
     double getDBSize() const;
@@ -62,7 +66,8 @@ private:
 
     MySqlLite(OneSQL& engine, std::string name);
     void load();
-    void prepareStatements();
+    // False when the table cannot take them (a column missing).
+    bool prepareStatements();
     void finalizeStatements();
     Write writeNeeded(const StoreValue& last, const StoreValue& now) const;
     int run(Write write, const std::string& key, const StoreValue& value);

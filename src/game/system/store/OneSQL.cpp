@@ -155,12 +155,17 @@ OneSQL::OneSQL(DatabaseSite site, const std::string& storeName, std::vector<std:
     memoryCard_ = site_.android && !sdPath.empty();
     fs::path userFolder = memoryCard_ ? fs::path(sdPath) : site_.privateDir;
     fs::path backupFolder = memoryCard_ ? site_.homeDir : site_.privateDir;
-    userDB_ = userFolder / (storeName + "DB.db");
+    userDB_ = userFolder / userDatabaseName(storeName);
     backupDB_ = backupFolder / (storeName + "DB_BACKUP.db");
     masterDB_ = site_.installedDir / (storeName + "DB_Master.db");
-    std::error_code ignored;
-    fs::create_directories(userFolder, ignored);
-    fs::create_directories(backupFolder, ignored);
+    for (const fs::path& folder : {userFolder, backupFolder}) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error && folderError_.empty())
+            folderError_ = "セーブデータの保存先フォルダを作成できませんでした。<br>" + escapeMarkup(folder.string()) +
+                           "<br>" + escapeMarkup(error.message()) + "<br>下記の手順を実施して下さい。<br>" + kStep1 +
+                           kStep2;
+    }
 }
 
 OneSQL::~OneSQL() {
@@ -182,6 +187,11 @@ void OneSQL::showOnView() {
 void OneSQL::start() {
     if (memoryCard_ && memoryCardNeedsRestore()) return;
     firstFLg = DBFile::exists(backupDB_) ? 0 : 1;
+    // Checked first: the free space of a folder that is not there reads as none.
+    if (!folderError_.empty()) {
+        showError(folderError_);
+        return;
+    }
     if (getSpaceSIze() < kLeastFreeSpace) {
         lowSpaceMessage("空き容量が不足しています。<br>50MB 以上の空き容量が必要です<br>残容量：");
         return;
@@ -213,7 +223,9 @@ bool OneSQL::openUserConnections() {
     if (!write_) {
         if (!userDatabaseLooksBroken())
             write_ = openChecked(userDB_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true);
-        if (write_ && !configureUserDatabase(write_)) {
+        // SQLite quietly opens a file it may not write (a read-only file, a read-only disk) for
+        // reading only; every flush would then be lost without a word.
+        if (write_ && (sqlite3_db_readonly(write_, "main") != 0 || !configureUserDatabase(write_))) {
             sqlite3_close(write_);
             write_ = nullptr;
         }
@@ -248,6 +260,10 @@ bool OneSQL::openAll() {
 void OneSQL::_open() {
     if (inError()) return;
     if (openAll()) return;
+    recoverOrShowOpenError();
+}
+
+void OneSQL::recoverOrShowOpenError() {
     if ((openErrFlg == READ_OPEN || openErrFlg == WRITE_OPEN) && autoRekabari == 0) {
         autoRekabari = 1;
         if (autoRecover()) {
@@ -257,6 +273,13 @@ void OneSQL::_open() {
         }
     }
     showOpenError();
+}
+
+bool OneSQL::userDatabaseUnusable() {
+    if (inError()) return false;
+    openErrFlg = WRITE_OPEN;
+    recoverOrShowOpenError();
+    return !inError();
 }
 
 bool OneSQL::autoRecover() {
@@ -307,7 +330,8 @@ void OneSQL::copyMasterTables() {
 }
 
 void OneSQL::closeUserConnections() {
-    if (write_ && beforeWriteClose_) beforeWriteClose_();
+    if (write_)
+        for (const auto& [owner, hook] : beforeWriteClose_) hook();
     for (sqlite3_stmt** statement : {&writeStatement_, &readStatement_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -334,8 +358,15 @@ void OneSQL::_close() {
     closeMaster();
 }
 
+bool OneSQL::checkpoint() {
+    if (inError()) return false;
+    if (!write_) return true;  // closing the last connection folded the log in
+    return sqlite3_wal_checkpoint_v2(write_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
 void OneSQL::backupEXE() {
     if (inError() || backUpupdFlg == 0) return;
+    checkpoint();
     sqlite3* source = write_;
     if (!source) source = openChecked(userDB_, SQLITE_OPEN_READWRITE, false);
     bool ok = source && snapshot(source, backupDB_);
@@ -396,7 +427,8 @@ void OneSQL::pressErrorButton() {
 
 bool OneSQL::isDiskWriteFailure(int resultCode) {
     int primary = resultCode & 0xff;
-    return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+    // A disk remounted read-only under a running game fails its writes as read-only.
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY;
 }
 
 void OneSQL::writeFailed(int resultCode) {

@@ -55,9 +55,15 @@ public:
     void _open();
     void _close();
     void backupEXE();
+    // Folds the write-ahead log into the user database file and empties the log, so that the
+    // file alone holds every flush. False in the error state or when the log could not be folded
+    // in (a reader in the way, a failed write).
+    bool checkpoint();
     void _backup();
     double getDBSize() const;
     double getSpaceSIze() const;
+    // The user database's file name for a store name (the engine's files follow its first store).
+    static std::string userDatabaseName(const std::string& storeName) { return storeName + "DB.db"; }
     std::string getUserDB_PATH() const { return userDB_.string(); }
     std::string getbackupDB_PATH() const { return backupDB_.string(); }
     std::string getMsterDB_PATH() const { return masterDB_.string(); }
@@ -81,15 +87,23 @@ public:
     bool commit();
     void rollback();
     void noteWrite() { backUpupdFlg = 1; }
-    // A write that failed: a full disk or an I/O error shows the disk-write message.
+    // The store found its table unusable (a column missing): the user database counts as broken,
+    // as when its write connection does not open, and goes the same way (recovery from the
+    // backup, else the error screen). True when it was recovered and is open again.
+    bool userDatabaseUnusable();
+    // A write that failed: a disk-write failure shows the disk-write message.
     void writeFailed(int resultCode);
-    // Run before the write connection closes, so that statements prepared on it are finalised.
-    void setBeforeWriteClose(std::function<void()> hook) { beforeWriteClose_ = std::move(hook); }
+    // Run before the write connection closes, so that statements prepared on it are finalised
+    // (a connection with live statements does not close). One hook per owner: every store has one.
+    void setBeforeWriteClose(const void* owner, std::function<void()> hook) {
+        beforeWriteClose_[owner] = std::move(hook);
+    }
+    void removeBeforeWriteClose(const void* owner) { beforeWriteClose_.erase(owner); }
 
     void showError(const std::string& message, const std::string& buttonText = {},
                    std::function<void()> action = {});
     static std::string fileDateToString(const std::filesystem::path& file);
-    // The disk-write failure of the platform (3128): a full disk or an I/O error.
+    // The disk-write failure of the platform (3128): a full disk, an I/O error, a read-only disk.
     static bool isDiskWriteFailure(int resultCode);
 
     int openErrFlg = NO_ERROR;
@@ -105,6 +119,7 @@ private:
     bool openMaster();
     void closeUserConnections();
     void closeMaster();
+    void recoverOrShowOpenError();
     bool autoRecover();
     bool backupIsSound() const;
     void showOpenError();
@@ -124,6 +139,7 @@ private:
     std::filesystem::path userDB_;
     std::filesystem::path backupDB_;
     std::filesystem::path masterDB_;
+    std::string folderError_;  // a folder of the files could not be made: the message that says why
     bool memoryCard_ = false;
     bool firstWriteOpen_ = true;
 
@@ -145,5 +161,5 @@ private:
     std::string message_;
     std::string buttonText_;
     std::function<void()> buttonAction_;
-    std::function<void()> beforeWriteClose_;
+    std::map<const void*, std::function<void()>> beforeWriteClose_;
 };

@@ -144,3 +144,7 @@ StoreValue StoreCodec::decode(std::string_view type, std::string_view text) {
     }
     return plainOf(text);
 }
+
+StoreValue StoreCodec::decodeColumns(const StoreValue& type, const StoreValue& value) {
+    return decode(type.isNothing() ? "P" : type.toText(), value.isNothing() ? "" : value.toText());
+}

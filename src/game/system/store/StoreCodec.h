@@ -23,6 +23,10 @@ public:
     // row still gives its text rather than nothing.
     static StoreValue decode(std::string_view type, std::string_view text);
 
+    // A row's type and value columns as the database gives them. A damaged row still gives what
+    // it can: no value reads as the empty text, no type as a plain value.
+    static StoreValue decodeColumns(const StoreValue& type, const StoreValue& value);
+
     // Type code of a value as encode() gives it.
     static std::string typeCode(const StoreValue& value);
 };

@@ -202,18 +202,38 @@ bool StoreValue::operator==(const StoreValue& other) const {
     }
 }
 
+// The classic runtime's number to text conversion: the shortest digits that read back to the
+// same number, written plainly while the decimal point falls at most six places before them or
+// at most 21 places after their start, and as digits with an exponent beyond.
 std::string StoreValue::numberText(double number) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
     if (number == 0) return "0";
-    if (std::trunc(number) == number && std::fabs(number) < 1e21) {
-        char buffer[32];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, 0);
-        return std::string(buffer, result.ptr);
+    char buffer[32];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::scientific);
+    std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));  // d.ddde±x
+    std::size_t e = scientific.find('e');
+    std::string digits(scientific.substr(0, e));
+    if (digits.size() > 1) digits.erase(1, 1);
+    std::string_view exponentText = scientific.substr(e + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    int k = static_cast<int>(digits.size());
+    int n = exponent + 1;  // where the point falls, counted from the first digit
+    std::string out = number < 0 ? "-" : "";
+    if (k <= n && n <= 21) {
+        out += digits + std::string(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out += digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    } else {
+        out += digits.substr(0, 1);
+        if (k > 1) out += "." + digits.substr(1);
+        out += (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
     }
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
+    return out;
 }
 
 double StoreValue::parseNumber(std::string_view text) {

@@ -89,7 +89,7 @@ public:
     // Deep and type aware: the text "1" differs from the number 1, a list from a vector.
     bool operator==(const StoreValue& other) const;
 
-    // Text of a number as the game writes it: 3, 3.5, 1e+21, NaN, Infinity.
+    // Text of a number as the game writes it: 3, 3.5, 0.0001, 1e-7, 1e+21, NaN, Infinity.
     static std::string numberText(double number);
     // The whole text as a number, or not-a-number.
     static double parseNumber(std::string_view text);

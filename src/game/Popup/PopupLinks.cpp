@@ -1,0 +1,6 @@
+#include "Popup/PopupLinks.h"
+
+PopupLinks& PopupLinks::shared() {
+    static PopupLinks links;
+    return links;
+}
