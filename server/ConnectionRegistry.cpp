@@ -4,6 +4,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include <vector>
+
 namespace server {
 
 bool ConnectionRegistry::add(const std::shared_ptr<HttpConnection>& connection) {
@@ -18,13 +20,19 @@ void ConnectionRegistry::remove(HttpConnection* connection) {
     live_.erase(connection);
 }
 
+// The connections are asked outside the lock: the last reference to one may be dropped here,
+// and its destructor takes the lock to leave the registry.
 void ConnectionRegistry::shutdownAll() {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    for (auto& [raw, weak] : live_) {
-        if (auto connection = weak.lock()) {
-            boost::asio::post(connection->executor(), [connection] { connection->shutdown(); });
+    std::vector<std::shared_ptr<HttpConnection>> connections;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (auto& [raw, weak] : live_) {
+            if (auto connection = weak.lock()) connections.push_back(std::move(connection));
         }
+    }
+    for (auto& connection : connections) {
+        boost::asio::post(connection->executor(), [connection] { connection->shutdown(); });
     }
 }
 

@@ -43,12 +43,14 @@ private:
 
     const HttpLimits& limits_;
     Responder& responder_;
+    // Before the contexts, so that it outlives them: a connection still held by a handler in a
+    // stopped context leaves the registry when that context goes.
+    ConnectionRegistry registry_;
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
     std::vector<WorkGuard> guards_;
     std::vector<std::thread> threads_;
     std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
     std::optional<boost::asio::steady_timer> retry_;  // after an accept error such as EMFILE
-    ConnectionRegistry registry_;
     std::size_t next_ = 0;
     int port_ = 0;
     std::atomic<bool> running_{false};

@@ -10,7 +10,6 @@ namespace server {
 namespace {
 
 constexpr long long kDay = 24 * 60 * 60;
-constexpr auto kRollUpEvery = std::chrono::hours(1);
 constexpr std::size_t kFailuresKept = 1024;
 
 long long nowSeconds() {
@@ -31,17 +30,22 @@ std::unique_ptr<RecordBackend> openRecordBackend(const std::string& database, co
 }
 
 std::unique_ptr<RecordStore> RecordStore::open(std::unique_ptr<RecordBackend> backend, int keepAdLoadsDays,
-                                               std::size_t maxBacklog, std::string& error) {
+                                               std::size_t maxBacklog, std::string& error,
+                                               std::chrono::milliseconds rollUpEvery) {
     const long long keepSeconds = static_cast<long long>(keepAdLoadsDays) * kDay;
     Stats stored;
     if (!backend->rollUp(nowSeconds() - keepSeconds, error) || !backend->count(stored, error)) return nullptr;
     return std::unique_ptr<RecordStore>(
-        new RecordStore(std::move(backend), std::move(stored), keepSeconds, maxBacklog));
+        new RecordStore(std::move(backend), std::move(stored), keepSeconds, maxBacklog, rollUpEvery));
 }
 
 RecordStore::RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds,
-                         std::size_t maxBacklog)
-    : backend_(std::move(backend)), keepSeconds_(keepSeconds), maxBacklog_(maxBacklog), counts_(std::move(stored)) {
+                         std::size_t maxBacklog, std::chrono::milliseconds rollUpEvery)
+    : backend_(std::move(backend)),
+      keepSeconds_(keepSeconds),
+      maxBacklog_(maxBacklog),
+      rollUpEvery_(rollUpEvery),
+      counts_(std::move(stored)) {
     writer_ = std::thread([this] { writeLoop(); });
 }
 
@@ -123,20 +127,21 @@ Stats RecordStore::stats() {
     return counts_;
 }
 
+// A roll-up that is due goes first: under steady load rows are always queued, and the old
+// ad loads must still leave.
 void RecordStore::writeLoop() {
-    auto nextRollUp = std::chrono::steady_clock::now() + kRollUpEvery;
+    using Clock = std::chrono::steady_clock;
+    auto nextRollUp = Clock::now() + rollUpEvery_;
     std::unique_lock lock(mutex_);
     while (true) {
         queued_.wait_until(lock, nextRollUp, [this] { return closing_ || !pending_.empty(); });
-        if (!pending_.empty()) {
+        if (!closing_ && Clock::now() >= nextRollUp) {
+            rollUpAndRecount(lock);
+            nextRollUp = Clock::now() + rollUpEvery_;
+        } else if (!pending_.empty()) {
             writeOne(lock);
         } else if (closing_) {
             return;  // everything is written
-        } else if (std::chrono::steady_clock::now() >= nextRollUp) {
-            lock.unlock();
-            rollUp();
-            lock.lock();
-            nextRollUp = std::chrono::steady_clock::now() + kRollUpEvery;
         }
     }
 }
@@ -177,11 +182,21 @@ void RecordStore::writeOne(std::unique_lock<std::mutex>& lock) {
     lock.lock();
 }
 
-void RecordStore::rollUp() {
+// Called and returning with `lock` held; works on the backend without it. Only this thread
+// writes, so what is stored and what is queued make up every row once.
+void RecordStore::rollUpAndRecount(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
     std::string error;
     if (!backend_->rollUp(nowSeconds() - keepSeconds_, error)) {
         std::fprintf(stderr, "kabemi-server: ad loads not rolled up: %s\n", error.c_str());
     }
+    Stats stored;
+    const bool counted = backend_->count(stored, error);
+    if (!counted) std::fprintf(stderr, "kabemi-server: records not counted: %s\n", error.c_str());
+    lock.lock();
+    if (!counted) return;
+    stored.count(pending_, 1);
+    counts_ = std::move(stored);
 }
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include "RecordBackend.h"
 #include "RecordBatch.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -40,13 +41,16 @@ struct PushRegistration {
 // settings requests are counts whose answers do not wait, so a crash can cost those queued
 // since the last commit, unless the writer falls behind by `maxBacklog` rows: then they wait
 // too, which holds the queue (and the memory it takes) to about that size.
+// Every `rollUpEvery` the writer rolls up the old ad loads and counts the records afresh, so
+// that servers sharing one database take in each other's rows.
 class RecordStore {
 public:
     using Written = std::function<void(bool durable)>;
 
     // Rolls up the ad loads older than `keepAdLoadsDays` and counts what is stored.
     static std::unique_ptr<RecordStore> open(std::unique_ptr<RecordBackend> backend, int keepAdLoadsDays,
-                                             std::size_t maxBacklog, std::string& error);
+                                             std::size_t maxBacklog, std::string& error,
+                                             std::chrono::milliseconds rollUpEvery = std::chrono::hours(1));
     ~RecordStore();  // writes what is still queued
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -64,16 +68,18 @@ public:
     Stats stats();
 
 private:
-    RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds, std::size_t maxBacklog);
+    RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds, std::size_t maxBacklog,
+                std::chrono::milliseconds rollUpEvery);
     template <typename Add>
     std::uint64_t queue(bool report, Add add);
     void writeLoop();
     void writeOne(std::unique_lock<std::mutex>& lock);
-    void rollUp();
+    void rollUpAndRecount(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<RecordBackend> backend_;
     const long long keepSeconds_;
     const std::size_t maxBacklog_;
+    const std::chrono::milliseconds rollUpEvery_;
 
     std::mutex mutex_;
     std::condition_variable queued_;

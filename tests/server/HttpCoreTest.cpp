@@ -1,10 +1,16 @@
 #include "RawConnection.h"
 #include "ServerHarness.h"
 
+#include "server/HttpServer.h"
+
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,12 +29,17 @@ std::string messageTarget(int i) { return "/api_v1/tw_common.php?in_msg=msg-" + 
 // Pipelined requests, sent in pieces of every size, come back complete and in order.
 class ServerPipelining : public ::testing::TestWithParam<std::size_t> {};
 
+// Among them install reports, whose answers wait for their records to be written.
 TEST_P(ServerPipelining, AnswersEveryRequestInOrder) {
     RunningServer server;
     RawConnection connection(server.server().port());
     constexpr int kRequests = 12;
     std::string pipeline;
-    for (int i = 0; i < kRequests; ++i) pipeline += get(i % 4 == 3 ? "/nope-" + std::to_string(i) : messageTarget(i));
+    for (int i = 0; i < kRequests; ++i) {
+        pipeline += get(i % 4 == 3   ? "/nope-" + std::to_string(i)
+                        : i % 4 == 1 ? "/install/kabemi_install.php?os=2&ram=" + std::to_string(i)
+                                     : messageTarget(i));
+    }
     const std::size_t piece = GetParam() == 0 ? pipeline.size() : GetParam();
     for (std::size_t at = 0; at < pipeline.size(); at += piece)
         ASSERT_TRUE(connection.send(pipeline.substr(at, piece)));
@@ -36,11 +47,17 @@ TEST_P(ServerPipelining, AnswersEveryRequestInOrder) {
         const auto response = connection.read();
         if (i % 4 == 3) {
             EXPECT_EQ(response.status, 404) << i;
+        } else if (i % 4 == 1) {
+            EXPECT_EQ(response.status, 200) << i;
+            EXPECT_EQ(response.body, "OK") << i;
         } else {
             EXPECT_EQ(response.status, 200) << i;
             EXPECT_NE(response.body.find("msg-" + std::to_string(i) + "-end"), std::string::npos) << i;
         }
     }
+    server.server().stop();
+    EXPECT_EQ(server_test::recordRows(server.dataDir(), "SELECT ram FROM installs ORDER BY id"),
+              (std::vector<std::vector<std::string>>{{"1"}, {"5"}, {"9"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(PieceSizes, ServerPipelining, ::testing::Values(0, 7, 1), [](const auto& info) {
@@ -94,8 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Clients that hold a connection without finishing a request take no thread from anyone.
+// The server's time-outs are set past the client's (10 s), so a server that gave each held
+// connection a thread of its own would leave the normal requests unanswered.
 TEST(ServerIdleClients, IdleAndSlowConnectionsDoNotHoldUpOthers) {
-    RunningServer server;
+    RunningServer server("limits: {threads: 2, header_timeout_ms: 120000, idle_timeout_ms: 120000}");
     const int port = server.server().port();
     std::vector<std::unique_ptr<RawConnection>> waiting;
     for (int i = 0; i < 64; ++i) waiting.push_back(std::make_unique<RawConnection>(port));
@@ -248,5 +267,55 @@ INSTANTIATE_TEST_SUITE_P(Headers, ServerRanges,
                                            RangeCase{"reversed", "bytes=9-3", 200, 0, 0, ""},
                                            RangeCase{"garbled", "bytes=abc", 200, 0, 0, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A site whose every answer waits for records that come only when the test lets them.
+class HeldRecords : public server::Responder {
+public:
+    void respond(const server::RequestHead&, server::Reply& reply) override {
+        reply.answer.body = "OK";
+        reply.answer.awaitsRecords = 1;
+    }
+    void refuse(int status, server::Answer& answer) override { answer.status = status; }
+    void afterRecords(std::uint64_t, std::function<void(bool)> done) override {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(done));
+        arrived_.notify_all();
+    }
+    void awaitOne() {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [this] { return !waiting_.empty(); });
+    }
+    void releaseAll() {
+        std::vector<std::function<void(bool)>> released;
+        {
+            std::lock_guard lock(mutex_);
+            released.swap(waiting_);
+        }
+        for (auto& done : released) done(true);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::function<void(bool)>> waiting_;
+};
+
+// Records written after the server stopped reach a connection that is gone; ending it then
+// must not touch what the server has already taken down.
+TEST(ServerStop, AnAnswerStillWaitingForItsRecordsEndsCleanly) {
+    HeldRecords site;
+    const server::HttpLimits limits;
+    auto http = std::make_unique<server::HttpServer>(limits, site, 2);
+    std::string error;
+    ASSERT_TRUE(http->listen("127.0.0.1", 0, error)) << error;
+    http->run();
+    RawConnection connection(http->port());
+    ASSERT_TRUE(connection.send(get("/install/kabemi_install.php?os=1&ram=1")));
+    site.awaitOne();
+    http->stop();
+    EXPECT_TRUE(connection.closedByServer());
+    site.releaseAll();
+    http.reset();
+}
 
 }  // namespace
