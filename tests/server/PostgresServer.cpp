@@ -49,8 +49,12 @@ std::unique_ptr<PostgresServer> PostgresServer::start(std::string& why) {
         why = "no PostgreSQL server programs (initdb, pg_ctl) under /usr/lib/postgresql; scripts/deps.sh installs them";
         return nullptr;
     }
-    pg->dir_ = std::make_unique<TempDir>("kabemi-pg");
-    if (geteuid() == 0) {
+    // As root the cluster belongs to nobody, who may not reach the test folder (a build tree in
+    // root's home); the system's temporary folder is open to every user.
+    const bool asNobody = geteuid() == 0;
+    pg->dir_ = asNobody ? std::make_unique<TempDir>("kabemi-pg", std::filesystem::temp_directory_path())
+                        : std::make_unique<TempDir>("kabemi-pg");
+    if (asNobody) {
         const passwd* nobody = getpwnam("nobody");
         if (!nobody) throw std::runtime_error("no user nobody to run PostgreSQL as");
         std::filesystem::permissions(pg->dir_->path(), std::filesystem::perms::all);
