@@ -140,13 +140,8 @@ TEST(ServerConfig, LoadsAFileAndNamesItInErrors) {
 }
 
 TEST(ServerConfig, AFaultOnAnUnknownPathStopsTheStart) {
-    std::string error;
-    auto config = loadConfig("faults: {/no/such/page.php: {empty: true}}", error);
-    ASSERT_TRUE(config) << error;
-    TempDir dir;
-    server::Server s(std::move(*config), dir.path());
-    EXPECT_FALSE(s.start(0));
-    EXPECT_NE(s.error().find("/no/such/page.php"), std::string::npos);
+    const std::string error = server_test::startError("faults: {/no/such/page.php: {empty: true}}");
+    EXPECT_NE(error.find("/no/such/page.php"), std::string::npos) << error;
 }
 
 }  // namespace

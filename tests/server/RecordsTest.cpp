@@ -119,13 +119,8 @@ TEST_F(ServerPostgresRecords, RollOldAdLoadsUpIntoDailyCounts) {
 }
 
 TEST_F(ServerPostgresRecords, AnUnreachableDatabaseStopsTheStart) {
-    std::string error;
-    auto config = server::loadConfig("database: postgresql://kabemi@127.0.0.1:1/postgres", error);
-    ASSERT_TRUE(config) << error;
-    TempDir dir;
-    server::Server unreachable(std::move(*config), dir.path());
-    EXPECT_FALSE(unreachable.start(0));
-    EXPECT_NE(unreachable.error().find("PostgreSQL"), std::string::npos) << unreachable.error();
+    const std::string error = server_test::startError("database: postgresql://kabemi@127.0.0.1:1/postgres");
+    EXPECT_NE(error.find("PostgreSQL"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -251,13 +251,8 @@ TEST(ServerStatistics, AnswerWhileAWriterIsBusy) {
 }
 
 TEST(ServerStatistics, ListeningBeyondLoopbackNeedsAToken) {
-    std::string error;
-    auto open = server::loadConfig("listen: 0.0.0.0", error);
-    ASSERT_TRUE(open) << error;
-    TempDir dir;
-    server::Server refused(std::move(*open), dir.path());
-    EXPECT_FALSE(refused.start(0));
-    EXPECT_NE(refused.error().find("admin.token"), std::string::npos) << refused.error();
+    const std::string error = server_test::startError("listen: 0.0.0.0");
+    EXPECT_NE(error.find("admin.token"), std::string::npos) << error;
 
     RunningServer guarded("listen: 0.0.0.0\nadmin: {token: s3cret}");
     EXPECT_EQ(guarded.server().baseUrl(), "http://127.0.0.1:" + std::to_string(guarded.server().port()));
