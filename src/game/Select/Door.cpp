@@ -25,6 +25,8 @@ void Door::bindParts() {
     clearMark_->gotoAndStop(1);
     clearMark_->setVisible(false);
     setMouseChildren(false);
+    // A door changes only with its state: the building glides over its kept picture.
+    setCacheAsBitmap(true);
     reSet();
 }
 

@@ -15,6 +15,7 @@ DoorSet::DoorSet(std::shared_ptr<const rt::TimelineDef> timeline) : MovieClip(st
     fukidashi_->gotoAndStop(1);
     fukidashi_->setVisible(false);
     fukidashi_->setMouseEnabled(false);
+    setCacheAsBitmap(true);
     bindDoors();
 }
 
