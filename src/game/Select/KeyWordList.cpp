@@ -71,7 +71,7 @@ void KeyWordList::addScrollFiller() {
     area->_start(filler.get(), DummySprite::TYPE_TOUMEI, 0, 0, items_.front()->width(),
                  dummyBottom_->y() - dummyTop_->y());
     area->setVisible(false);
-    filler->setX(items_.front()->x());
+    filler->setX(items_.front()->getBounds(selects_.get()).x);
     filler->setY(dummyTop_->y());
 }
 
