@@ -8,10 +8,6 @@ EriaItem::EriaItem(std::shared_ptr<const rt::TimelineDef> timeline) : MovieClip(
     light_ = childOrStandIn<rt::MovieClip>(*this, "light");
     eriaSelect_ = childOrStandIn<rt::MovieClip>(*this, "_eriaSelect");
     light_->setMouseEnabled(false);
-    if (auto dummy = getChildByName("dummy")) {
-        dummy->setVisible(false);
-        setHitArea(dummy);
-    }
     setMouseChildren(false);
 }
 

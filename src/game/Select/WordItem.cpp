@@ -9,10 +9,6 @@ WordItem::WordItem(std::shared_ptr<const rt::TimelineDef> timeline) : MovieClip(
     noha_ = childOrStandIn<rt::MovieClip>(*this, "noha");
     stageLight_ = childOrStandIn<rt::MovieClip>(*this, "stageLight");
     newMark_ = childOrStandIn<rt::MovieClip>(*this, "newMark");
-    if (auto dummy = getChildByName("dummy")) {
-        dummy->setVisible(false);
-        setHitArea(dummy);
-    }
     setMouseChildren(false);
     newMarkAnimStop();
 }
