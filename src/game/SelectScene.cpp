@@ -162,12 +162,8 @@ void SelectScene::_start() {
     if (ads && ads->sinsaCheck()) {
         if (auto* banner = dynamic_cast<SelectAdverts*>(ads)) banner->_start_adFotter();
     } else {
-        stageDoors_->growMeter(METER_GROW_WITHOUT_BANNER);
-        keyWordList_->growMeter(METER_GROW_WITHOUT_BANNER);
-        for (rt::MovieClip* view : {static_cast<rt::MovieClip*>(stageDoors_.get()), static_cast<rt::MovieClip*>(keyWordList_.get())}) {
-            auto area = view->getChildByName("depthArea");
-            if (area) area->setY(area->y() + METER_GROW_WITHOUT_BANNER / 2);
-        }
+        stageDoors_->growMeter(METER_GROW_WITHOUT_BANNER, 0, METER_GROW_WITHOUT_BANNER / 2);
+        keyWordList_->growMeter(METER_GROW_WITHOUT_BANNER, 0, METER_GROW_WITHOUT_BANNER / 2);
     }
     // The scrollers hold on to the scene above their containers: they are built once the
     // controller owns it.
@@ -175,6 +171,10 @@ void SelectScene::_start() {
     keyWordList_->initScroll();
     BaseScene::_start();
     registerControls();
+    keys_.listen(root_.services().stage, [this](std::string_view key) {
+        if (key == "Escape" && currentPopNo == POP_NO_NONE && selectStat_ != SELECT_STAT_AUTO_NEXT)
+            request(CLICK_FLG_TO_BACK);
+    });
 
     StoreData& data = root_.so->data;
     int request = 0;
@@ -282,24 +282,23 @@ void SelectScene::play_loop() {
     loopEndSteps();
 }
 
-bool SelectScene::autoNextStep() {
+void SelectScene::autoNextStep() {
     if (backInStageCloseCnt_ > 0) {
         if (--backInStageCloseCnt_ == 0) {
             stageDoors_->closeDoorAndClearAnime(backInRoomNo_, backInFloor_);
             root_.soundMaster->playSECloseDoor();
         }
-        return false;
+        return;
     }
     int floor = floorOf(openClearToDoorNo_), room = roomOf(openClearToDoorNo_);
-    if (!stageDoors_->kyouseiDoorMove(floor)) return false;
+    if (!stageDoors_->kyouseiDoorMove(floor)) return;
     --nextStageCnt_;
     if (nextStageCnt_ <= DOOR_OPEN_ACTION_WAIT_OK_OPEN) stageDoors_->closeToOpenDoor(room, floor);
-    if (nextStageCnt_ > 0) return false;
+    if (nextStageCnt_ > 0) return;
     root_.pro->nextOpenFlg = false;
     stageDoors_->_eventSet([this](rt::Event& e) { pressAt(e); }, [this](rt::Event& e) { doorReleased(e); });
     stageDoors_->loopStart();
     selectStat_ = SELECT_STAT_IDLE;
-    return true;
 }
 
 void SelectScene::viewStep() {
@@ -451,8 +450,6 @@ void SelectScene::fadeStep() {
     });
 }
 
-bool SelectScene::fading() const { return pendingView_ != 0 || (fade_->sprite() && fade_->sprite()->parent()); }
-
 void SelectScene::showView(int view) {
     scrollStat_ = view;
     auto& keyButton = *header_->toKeyword();
@@ -485,6 +482,7 @@ void SelectScene::showView(int view) {
 }
 
 void SelectScene::_remove() {
+    keys_.stop();
     if (root_.adManager) root_.adManager->_adStopAll();
     stopPlayLoop();
     root_.myClickManager->removeEventListenerAll(this);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/BaseScene.h"
+#include "common/DesktopKeys.h"
 
 class AntenSprite;
 class Commentary;
@@ -73,7 +74,6 @@ public:
     int selectStat() const { return selectStat_; }
     int selectStageNo() const { return selectStageNo_; }
     int openPopNo() const { return currentPopNo; }
-    bool fading() const;
     StageDoors& stageDoors() const { return *stageDoors_; }
     EriaScroll& eriaScroll() const { return *eriaScroll_; }
     KeyWordList& keyWordList() const { return *keyWordList_; }
@@ -90,7 +90,7 @@ private:
     void keywordMarkSet();
     void registerControls();
     void doorSequenceStep();
-    bool autoNextStep();
+    void autoNextStep();
     void viewStep();
     void request(int code, bool withSound = true);
     void pressAt(const rt::Event& e);
@@ -117,6 +117,8 @@ private:
     std::shared_ptr<rt::MovieClip> changeBGM_;
     std::shared_ptr<rt::TextField> bgmNo_;
     std::unique_ptr<AntenSprite> fade_;
+    // The desktop's Escape key presses the back button while no popup is open.
+    DesktopKeys keys_;
     std::shared_ptr<ReviewPop> reviewPop_;
     std::shared_ptr<LineAtPop> lineAtPop_;
     std::shared_ptr<EndPop> endPop_;

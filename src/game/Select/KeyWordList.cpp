@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "SaveDataManager.h"
 #include "Select/WordItem.h"
+#include "Select/MeterParts.h"
 #include "Select/ViewPlace.h"
 #include "common/ChildOrStandIn.h"
 #include "common/MyUtil.h"
@@ -33,7 +34,7 @@ KeyWordList::KeyWordList(std::shared_ptr<const rt::TimelineDef> timeline) : Movi
     selectsStartY_ = selects_->y();
     buildRows();
     addScrollFiller();
-    growMeter(u + s);
+    growMeter(u + s, (u + s) / 2, 0);
     titleText_->setY(titleText_->y() - u);
 }
 
@@ -75,10 +76,8 @@ void KeyWordList::addScrollFiller() {
     filler->setY(dummyTop_->y());
 }
 
-void KeyWordList::growMeter(double more) {
-    depthArea_->setHeight(depthArea_->height() + more);
-    depthBase_->setHeight(depthBase_->height() + more);
-    depthBase_->setY(depthBase_->y() - more / 2);
+void KeyWordList::growMeter(double taller, double baseRaise, double areaLower) {
+    MeterParts::grow(*depthArea_, *depthBase_, taller, baseRaise, areaLower);
 }
 
 void KeyWordList::initScroll() {

@@ -26,7 +26,8 @@ public:
     void openCommentarySet(int keyword);
     void play_loop();
     void initScroll();
-    void growMeter(double more);
+    // As StageDoors::growMeter.
+    void growMeter(double taller, double baseRaise, double areaLower);
     void gamenSet();
     void gamenOut();
 

@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "Select/Door.h"
 #include "Select/DoorSet.h"
+#include "Select/MeterParts.h"
 #include "Select/ViewPlace.h"
 #include "common/ChildOrStandIn.h"
 #include "lib/Pro.h"
@@ -88,13 +89,11 @@ void StageDoors::layoutMeter() {
     double d = root.displaynHeight - Main::stageHeight;
     double u = std::ceil(d / 2);
     double grow = u > root.HEADER_HOSEI ? root.HEADER_HOSEI + u : d;
-    if (grow > 0) growMeter(grow);
+    if (grow > 0) growMeter(grow, grow / 2, 0);
 }
 
-void StageDoors::growMeter(double more) {
-    depthArea_->setHeight(depthArea_->height() + more);
-    depthBase_->setHeight(depthBase_->height() + more);
-    depthBase_->setY(depthBase_->y() - more / 2);
+void StageDoors::growMeter(double taller, double baseRaise, double areaLower) {
+    MeterParts::grow(*depthArea_, *depthBase_, taller, baseRaise, areaLower);
 }
 
 void StageDoors::initScroll() {

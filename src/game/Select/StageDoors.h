@@ -38,8 +38,9 @@ public:
     void play_loop_flg();
     bool kyouseiDoorMove(int floor);
     void initScroll();
-    // Gives the meter `more` points of height (the select screen without its footer banner).
-    void growMeter(double more);
+    // Makes the meter `taller`, raises its track by `baseRaise` and lowers its touch area by
+    // `areaLower` (the fit to a tall display; the room left by a missing footer banner).
+    void growMeter(double taller, double baseRaise, double areaLower);
 
     bool openCheck(int floor, int room) const;
     void fukidashiAnimationStart(int floor, int room);
