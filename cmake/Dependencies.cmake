@@ -14,3 +14,11 @@ find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 find_program(SQLITE3_CLI sqlite3 REQUIRED)
 # Debian builds cpp-httplib as a shared library; its flags must match the one it was built with.
 pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# litehtml ships no pkg-config file; it parses with gumbo. Images decode through gdk-pixbuf.
+find_path(LITEHTML_INCLUDE_DIR litehtml.h PATH_SUFFIXES litehtml REQUIRED)
+find_library(LITEHTML_LIBRARY litehtml REQUIRED)
+find_library(GUMBO_LIBRARY gumbo REQUIRED)
+add_library(litehtml::litehtml INTERFACE IMPORTED)
+target_include_directories(litehtml::litehtml INTERFACE ${LITEHTML_INCLUDE_DIR}/..)
+target_link_libraries(litehtml::litehtml INTERFACE ${LITEHTML_LIBRARY} ${GUMBO_LIBRARY})
+pkg_check_modules(GDKPIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)

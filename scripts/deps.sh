@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config make
   # window, input, audio device, clipboard
   libsdl2-dev
+  # web view: HTML and CSS layout
+  liblitehtml-dev
   # drawing, text and vector art
   libcairo2-dev libpango1.0-dev librsvg2-dev fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   # asset library, saves, network, sound decoding
@@ -18,9 +20,10 @@ packages=(
   # fuzzing: clang with libFuzzer and the sanitizers' runtime
   clang libclang-rt-14-dev
 )
-# Only needed to regenerate the sounds or to load-test the server (bench/server/run.sh).
+# Only needed to regenerate the sounds, to load-test the server (bench/server/run.sh) or to draw
+# the room contact sheet (tools/room_contact_sheet.sh).
 if [[ "${KABEMI_DEV_TOOLS:-0}" == 1 ]]; then
-  packages+=(sox libsox-fmt-all vorbis-tools wrk)
+  packages+=(sox libsox-fmt-all vorbis-tools wrk imagemagick)
 fi
 
 missing=()

@@ -44,9 +44,10 @@ FIXED_CAPTURE = {3: "3_1"}
 # Line limits that keep each text inside its box at phone size. The answer field scrolls, so an
 # answer may run a line longer than the question popup can hold.
 LIMITS = {"question": (1, 4), "answer": (2, 7), "hint": (1, 4), "commentary": (3, 6)}
-# The widest line a popup text may have, in full-width characters (a half-width one counts half):
-# a stand-in for measuring each line with its popup field's own font and width, so that no line is
-# wrapped by the field and leaves a few characters alone on a line of their own.
+# The widest line a popup text may have, in full-width characters (a half-width one counts half).
+# Only a quick pre-check that needs no build: `kabemi --check-assets` lays every line out in each
+# popup field that shows it, with the field's own font and width, and reports the lines the field
+# would wrap leaving fewer than four characters on a line of their own.
 LINE_WIDTH = 20
 
 

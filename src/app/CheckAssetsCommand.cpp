@@ -1,8 +1,10 @@
 // kabemi --check-assets: loads every library symbol, checks every reference, then the content
 // rules the screens rely on: the frame behaviours of the shared clips, a hit zone in every room
-// picture, a room picture for every question and capture of the text files.
+// picture, zones that fit the picture and stay unseen, a room picture for every question and
+// capture of the text files, and no story line that a popup's field would wrap leaving a stray word.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +12,9 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "PopupLineRule.h"
+#include "runtime/BitmapData.h"
+#include "runtime/Cast.h"
 #include "runtime/library/AssetChecker.h"
 #include "runtime/library/Library.h"
 
@@ -39,6 +44,14 @@ constexpr RequiredAction kRequiredActions[] = {
     {"Loading", 18, FrameAction::Kind::RemoveFromParent, "", "frame 18 takes it off the display"},
     {"DummyMC", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
     {"HitZone", 1, FrameAction::Kind::Hide, "", "frame 1 hides it"},
+    {"ToAnswer", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"ToAnswer", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
+    {"TapTenmetsu", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"TapTenmetsu", 1, FrameAction::Kind::Hide, "", "frame 1 hides it"},
+    {"TapTenmetsu", 2, FrameAction::Kind::Show, "", "frame 2 shows it"},
+    {"TapTenmetsu", 17, FrameAction::Kind::GotoAndPlay, "", "frame 17 goes back to frame 2 and plays on"},
+    {"StartAnim", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"StartAnim", 88, FrameAction::Kind::Stop, "", "frame 88 stops"},
     {"QuistionPop", 8, FrameAction::Kind::Stop, "", "the opening rests on frame 8"},
     {"QuistionPop", 13, FrameAction::Kind::Stop, "", "the closing ends on frame 13"},
     {"HintPop", 8, FrameAction::Kind::Stop, "", "the opening rests on frame 8"},
@@ -113,6 +126,12 @@ struct RequiredChild {
     const char* child;
 };
 
+// Room pictures are drawn in stage coordinates; only this rectangle is seen between the header
+// and the answer button, and a spot must be big enough to find and to tap.
+constexpr rt::Rectangle kPictureArea{0, 180, 640, 760};
+constexpr double kMinZoneSide = 60;
+constexpr double kZoneTolerance = 0.01;
+
 constexpr RequiredChild kRequiredChildren[] = {
     {"Loading", 1, "_in"},
     {"Loading", 11, "_in"},
@@ -173,6 +192,25 @@ public:
         ++rules_;
     }
 
+    // The zones of every frame of every room picture. A zone is seen when it and every holder up
+    // to the picture are visible with an opacity above 0 and drawing it puts ink somewhere (the
+    // HitZone clip hides itself on its frame 1, so it is never seen).
+    void roomZones() {
+        for (const auto& name : library_.symbolNames()) {
+            if (name.rfind("StageSet", 0) != 0) continue;
+            const SymbolDef& def = *library_.definition(name);
+            auto picture = rt::as<rt::MovieClip>(library_.create(name));
+            if (!picture) continue;
+            if (picture->totalFrames() > 1 && !rt::library::hasAction(def, 1, FrameAction::Kind::Stop))
+                add(def, "actions.1", "has closer views but does not stop on frame 1, so it would play through them");
+            for (int f = 1; f <= picture->totalFrames(); ++f) {
+                picture->gotoAndStop(f);
+                checkFrameZones(def, *picture, f);
+            }
+        }
+        ++rules_;
+    }
+
     // The questions of quest.txt and the captures of words.txt, once those files exist.
     void catalogue(const fs::path& textFolder) {
         auto quest = readRows(textFolder / "quest.txt");
@@ -200,7 +238,13 @@ public:
                     problems_.push_back({"words.txt", "", "row " + std::to_string(row + 1), "has fewer than 5 columns", static_cast<int>(row + 1)});
                     continue;
                 }
-                requireRoom(words[row][4], "keyword " + std::to_string(row + 1), {"capture", "hitZone"});
+                const std::string who = "keyword " + std::to_string(row + 1);
+                requireRoom(words[row][4], who, {"capture", "hitZone"});
+                // The commentary's screenshot is taken from the picture's last frame.
+                const SymbolDef* def = library_.definition("StageSet" + words[row][4]);
+                if (def && anyFrameHas(*def, {"capture", "hitZone"}) &&
+                    !frameHas(*def, def->frames, {"capture", "hitZone"}))
+                    add(*def, "", who + " takes its screenshot from the last frame, which has no capture or hitZone");
                 ++captures_;
             }
         }
@@ -227,17 +271,95 @@ private:
 
     // Whether some frame has one of the names directly, or inside an inHitZone holder.
     bool anyFrameHas(const SymbolDef& def, std::initializer_list<const char*> names) {
-        for (int f = 1; f <= def.frames; ++f) {
-            auto children = rt::library::instanceNamesOnFrame(def, f);
-            for (const char* n : names) {
-                if (std::find(children.begin(), children.end(), n) != children.end()) return true;
-                if (std::find(children.begin(), children.end(), "inHitZone") == children.end()) continue;
-                const SymbolDef* holder = library_.definition(rt::library::symbolOfInstance(def, f, "inHitZone"));
-                if (!holder) continue;
-                auto inner = rt::library::instanceNamesOnFrame(*holder, 1);
-                if (std::find(inner.begin(), inner.end(), n) != inner.end()) return true;
-            }
+        for (int f = 1; f <= def.frames; ++f)
+            if (frameHas(def, f, names)) return true;
+        return false;
+    }
+
+    bool frameHas(const SymbolDef& def, int f, std::initializer_list<const char*> names) {
+        auto children = rt::library::instanceNamesOnFrame(def, f);
+        for (const char* n : names) {
+            if (std::find(children.begin(), children.end(), n) != children.end()) return true;
+            if (std::find(children.begin(), children.end(), "inHitZone") == children.end()) continue;
+            const SymbolDef* holder = library_.definition(rt::library::symbolOfInstance(def, f, "inHitZone"));
+            if (!holder) continue;
+            auto inner = rt::library::instanceNamesOnFrame(*holder, 1);
+            if (std::find(inner.begin(), inner.end(), n) != inner.end()) return true;
         }
+        return false;
+    }
+
+    struct Zone {
+        std::string name;
+        rt::Rectangle box;  // in the picture's coordinates
+    };
+
+    void checkFrameZones(const SymbolDef& def, rt::MovieClip& picture, int frame) {
+        std::vector<Zone> hits, zooms;
+        std::string where = " on frame " + std::to_string(frame);
+        for (const auto& [zoneName, zone] : zonesOf(picture)) {
+            rt::Rectangle box = zone->getBounds(&picture);
+            if (!insidePictureArea(box))
+                add(def, "", zoneName + where + " reaches outside the picture area x 0-640, y 180-940");
+            if (box.width < kMinZoneSide - kZoneTolerance || box.height < kMinZoneSide - kZoneTolerance)
+                add(def, "",
+                    zoneName + where + " is smaller than 60 x 60 (" + std::to_string(std::lround(box.width)) + " x " +
+                        std::to_string(std::lround(box.height)) + ")");
+            if (isSeen(*zone, picture)) add(def, "", zoneName + where + " would be seen: zones stay hidden");
+            if (zoneName.rfind("zoomZone", 0) == 0)
+                zooms.push_back({zoneName, box});
+            else if (zoneName != "capture")
+                hits.push_back({zoneName, box});
+        }
+        // A tap in a zoom zone zooms, so an answer under one could never be given.
+        for (const auto& hit : hits)
+            for (const auto& zoom : zooms)
+                if (!hit.box.intersection(zoom.box).isEmpty())
+                    add(def, "", hit.name + " overlaps " + zoom.name + where);
+    }
+
+    // The zones of the frame as the game finds them: direct children, and the hit zones and
+    // capture inside an inHitZone holder.
+    static std::vector<std::pair<std::string, std::shared_ptr<rt::DisplayObject>>> zonesOf(rt::MovieClip& picture) {
+        std::vector<std::pair<std::string, std::shared_ptr<rt::DisplayObject>>> zones;
+        auto isZone = [](const std::string& n) {
+            return n == "hitZone" || n == "hitZoneSub" || n == "capture" || n.rfind("zoomZone", 0) == 0;
+        };
+        for (const auto& child : picture.children()) {
+            if (isZone(child->name())) zones.emplace_back(child->name(), child);
+            const auto* holder = child->name() == "inHitZone" ? child->asContainer() : nullptr;
+            if (!holder) continue;
+            for (const auto& inner : holder->children())
+                if (inner->name() == "hitZone" || inner->name() == "hitZoneSub" || inner->name() == "capture")
+                    zones.emplace_back("inHitZone." + inner->name(), inner);
+        }
+        return zones;
+    }
+
+    static bool insidePictureArea(const rt::Rectangle& box) {
+        return box.left() >= kPictureArea.left() - kZoneTolerance && box.top() >= kPictureArea.top() - kZoneTolerance &&
+               box.right() <= kPictureArea.right() + kZoneTolerance &&
+               box.bottom() <= kPictureArea.bottom() + kZoneTolerance;
+    }
+
+    static bool isSeen(const rt::DisplayObject& zone, const rt::MovieClip& picture) {
+        double alpha = 1;
+        for (const rt::DisplayObject* o = &zone; o && o != &picture; o = o->parent()) {
+            if (!o->visible()) return false;
+            alpha *= o->alpha();
+        }
+        if (alpha <= 0) return false;
+        rt::Rectangle box = zone.getBounds(&zone);
+        if (box.isEmpty()) return false;
+        rt::BitmapData ink(static_cast<int>(std::ceil(box.width)) + 2, static_cast<int>(std::ceil(box.height)) + 2,
+                           true, 0);
+        rt::Matrix shift;
+        shift.tx = 1 - box.x;
+        shift.ty = 1 - box.y;
+        ink.draw(zone, shift);
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x)
+                if ((ink.getPixel32(x, y) >> 24) > 0) return true;
         return false;
     }
 
@@ -301,7 +423,10 @@ int runCheckAssets(const Options&) {
     ContentRules rules(library, report.problems);
     rules.sharedClips();
     rules.roomPictures();
+    rules.roomZones();
     rules.catalogue(installed / "textfile");
+    PopupLineRule popupLines(library);
+    popupLines.check(installed / "textfile", report.problems);
 
     std::cout << "checked " << report.symbols << " symbols, " << report.instances << " placements, " << report.actions
               << " frame actions, " << report.artFiles << " art files (from " << (installed / "library").string() << ")\n";
@@ -309,6 +434,7 @@ int runCheckAssets(const Options&) {
     for (const auto& name : library.symbolNames()) std::cout << " " << name;
     std::cout << "\n";
     rules.printSummary();
+    std::cout << popupLines.summary();
     for (const auto& p : report.problems) std::cerr << p.describe() << "\n";
     if (!report.problems.empty()) {
         std::cerr << report.problems.size() << " problem" << (report.problems.size() == 1 ? "" : "s") << " found\n";

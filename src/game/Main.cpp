@@ -4,6 +4,7 @@
 
 #include "ConstTables/PlayStatus.h"
 #include "SaveDataManager.h"
+#include "common/MyTweet.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 #include "platform/DisplayArea.h"
@@ -17,6 +18,7 @@
 #include "system/scene/MainShori.h"
 #include "system/scene/SceneAds.h"
 #include "system/scene/SceneController.h"
+#include "system/services/MyDB.h"
 #include "system/store/MySqlLite.h"
 #include "system/text/TextManager.h"
 
@@ -40,6 +42,7 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     instance = this;
     isRoot_ = true;
     textManager = std::make_unique<TextManager>(services_.files);
+    myDB = std::make_unique<MyDB>(services_);
     interMovie_ = std::make_unique<InterMoviePacing>(*this);
     root_ = std::make_shared<rt::Sprite>();
     root_->setName("Main");
@@ -60,7 +63,7 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     sceneController->set_fps_ok_per(80);
     sceneController->set_fps_ok_sec(1);
     if (setup.registerScenes) setup.registerScenes(*sceneController);
-    // The sharing front end (myTW) comes here.
+    myTW = std::make_unique<MyTweet>(services_, domain, appName, appPrefix);
 
     myClickManager = std::make_unique<MyClickManager>(-0.3);
     pro = std::make_unique<Pro>(*textManager);
@@ -70,7 +73,7 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
         saveData = std::make_unique<SaveDataManager>(*so);
     }
     if (storeReady()) firstRun();
-    // The install report, when it is owed, is sent here.
+    if (storeReady() && so->data["install"].toInt() == 0) myDB->_install(domain, appPrefix, *so, isIOS() ? 1 : 2);
     sceneController->onetime_set_fps_ok_per(60);
     sceneController->onetime_set_fps_ok_sec(0.1);
     // The video-ad mediation creates its networks here.
@@ -94,6 +97,8 @@ Main::~Main() {
     soundMaster.reset();
     pro.reset();
     myClickManager.reset();
+    myTW.reset();
+    myDB.reset();
     so = nullptr;
     MySqlLite::releaseAll();
     textManager.reset();

@@ -18,6 +18,8 @@ class InterMoviePacing;
 class Main;
 class MainShori;
 class MyClickManager;
+class MyDB;
+class MyTweet;
 class MySqlLite;
 class Pro;
 class SaveDataManager;
@@ -135,6 +137,8 @@ public:
     std::unique_ptr<Pro> pro;
     std::unique_ptr<SoundMaster> soundMaster;
     std::unique_ptr<SaveDataManager> saveData;
+    std::unique_ptr<MyTweet> myTW;
+    std::unique_ptr<MyDB> myDB;
     SceneVideos* videoRewards = nullptr;
     std::shared_ptr<rt::Shape> dummyBarLeft;
     std::shared_ptr<rt::Shape> dummyBarRight;

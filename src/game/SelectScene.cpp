@@ -40,7 +40,7 @@ constexpr const char* kBegginWord = "begginWord";
 // The select screen's drawn parts are built as their classes wherever the layout places them.
 std::shared_ptr<const rt::TimelineDef> selectTimeline() {
     rt::Library& library = rt::Library::shared();
-    library.link<Header>(Header::CLASS_NAME);
+    library.link<Select::Header>(Select::Header::CLASS_NAME);
     library.link<StageDoors>(StageDoors::CLASS_NAME);
     library.link<DoorSet>(DoorSet::CLASS_NAME);
     library.link<DoorNormal>(DoorNormal::CLASS_NAME);
@@ -62,7 +62,7 @@ SelectScene::SelectScene()
     : BaseScene(selectTimeline()), root_(*Main::getInstance()), fade_(std::make_unique<AntenSprite>(root_)) {
     Pro& pro = *root_.pro;
     SaveDataManager& save = *root_.saveData;
-    header_ = childOrStandIn<Header>(*this, "header");
+    header_ = childOrStandIn<Select::Header>(*this, "header");
     stageDoors_ = childOrStandIn<StageDoors>(*this, "stageDoors");
     eriaScroll_ = childOrStandIn<EriaScroll>(*this, "eriaScroll");
     keyWordList_ = childOrStandIn<KeyWordList>(*this, "keyWordlScroll");

@@ -10,13 +10,15 @@ class AntenSprite;
 class Commentary;
 class EndPop;
 class EriaScroll;
-class Header;
 class KeyWordComment;
 class KeyWordList;
 class LineAtPop;
 class Main;
 class ReviewPop;
 class StageDoors;
+namespace Select {
+class Header;
+}
 namespace rt {
 class TextField;
 }
@@ -78,7 +80,7 @@ public:
     EriaScroll& eriaScroll() const { return *eriaScroll_; }
     KeyWordList& keyWordList() const { return *keyWordList_; }
     Commentary& commentary() const { return *commentary_; }
-    Header& header() const { return *header_; }
+    Select::Header& header() const { return *header_; }
 
 protected:
     void clickFlgChecker() override;
@@ -109,7 +111,7 @@ private:
     void raise(const std::shared_ptr<P>& pop, int number);
 
     Main& root_;
-    std::shared_ptr<Header> header_;
+    std::shared_ptr<Select::Header> header_;
     std::shared_ptr<StageDoors> stageDoors_;
     std::shared_ptr<EriaScroll> eriaScroll_;
     std::shared_ptr<KeyWordList> keyWordList_;

@@ -8,6 +8,8 @@ void runFrameSteps(Services& s) {
     s.timers.fireDue();
     // Platform reports, in a fixed order (the web view's and the simulated ad networks' belong here).
     s.http.poll();
+    s.web.deliverReports();
+    s.video.deliverReports();
     s.audio.deliverReports();
     s.extensions.deliverReports();
     s.notifications.deliverReports();

@@ -39,6 +39,8 @@ struct HeadlessPlatform::Parts {
     MemoryClipboard clipboard;
     TweetExtensions extensions{device, files, browser};
     RemoteNotifications notifications{device, files};
+    WebLayer web{http, options.webTimeoutMs};
+    VideoNetworks video{*stage, clock};
     FramePacer pacer;
     std::unique_ptr<rt::Renderer> renderer;  // made at the first screenshot
     std::uint64_t ticks = 0;
@@ -48,7 +50,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : parts_(std::make_unique<Parts>(std::move(options))),
       services_{*parts_->stage, parts_->device,  parts_->clock, parts_->timers,  parts_->frameLoop,
                 parts_->audio,  parts_->http,    parts_->files, parts_->browser, parts_->clipboard,
-                parts_->extensions, parts_->notifications} {}
+                parts_->extensions, parts_->notifications, parts_->web, parts_->video} {}
 
 HeadlessPlatform::~HeadlessPlatform() {
     // Whatever the game left on the stage goes while every service is still there.
@@ -61,6 +63,7 @@ void HeadlessPlatform::tick() {
     p.pacer.frameRan();
     // Loopback answers take real time: give them a moment so they arrive within a few ticks.
     if (p.http.inFlight() > 0) p.http.waitForActivity(p.options.httpWaitMs);
+    if (p.web.busy()) p.web.waitForActivity(p.options.httpWaitMs);
     runFrameSteps(services_);
     ++p.ticks;
 }
@@ -74,9 +77,16 @@ void HeadlessPlatform::advance(std::uint64_t ms) {
     parts_->pacer.restartAt(parts_->clock.nowUs());
 }
 
-void HeadlessPlatform::press(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Press, x, y); }
+// The web views lie over the stage and take the pointer first, as native views do.
+void HeadlessPlatform::press(double x, double y) {
+    if (!parts_->web.press(x, y)) parts_->stage->dispatchPointer(rt::PointerKind::Press, x, y);
+}
 void HeadlessPlatform::move(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Move, x, y); }
-void HeadlessPlatform::release(double x, double y) { parts_->stage->dispatchPointer(rt::PointerKind::Release, x, y); }
+void HeadlessPlatform::release(double x, double y) {
+    if (!parts_->web.release(x, y)) parts_->stage->dispatchPointer(rt::PointerKind::Release, x, y);
+}
+
+void HeadlessPlatform::key(std::string_view name, bool shift) { parts_->stage->dispatchKey(name, shift); }
 
 void HeadlessPlatform::tap(double x, double y) {
     press(x, y);
@@ -84,7 +94,6 @@ void HeadlessPlatform::tap(double x, double y) {
 }
 
 void HeadlessPlatform::pointerLeave() { parts_->stage->pointerLeft(); }
-void HeadlessPlatform::key(std::string_view name) { parts_->stage->dispatchKey(name); }
 
 void HeadlessPlatform::suspend() { parts_->frameLoop.emitDeactivate(); }
 void HeadlessPlatform::resume() { parts_->frameLoop.emitActivate(); }
@@ -95,7 +104,11 @@ bool HeadlessPlatform::screenshot(const std::filesystem::path& png) {
     // One stage point per pixel, the display area around the stage included.
     DisplayArea area = DisplayArea::forScreen(p.device.screenWidth, p.device.screenHeight);
     rt::BitmapData picture(area.width, area.height, false, 0xFF000000);
-    p.renderer->renderStage(*p.stage, picture.surface(), rt::Viewport::showAll(area.width, area.height));
+    const rt::Viewport viewport = rt::Viewport::showAll(area.width, area.height);
+    p.renderer->renderStage(*p.stage, picture.surface(), viewport);
+    cairo_t* cr = cairo_create(picture.surface());
+    p.web.draw(cr, viewport);
+    cairo_destroy(cr);
     picture.markChanged();
     return picture.writePng(png);
 }
@@ -111,6 +124,8 @@ RecordingBrowser& HeadlessPlatform::browser() { return parts_->browser; }
 MemoryClipboard& HeadlessPlatform::clipboard() { return parts_->clipboard; }
 TweetExtensions& HeadlessPlatform::extensions() { return parts_->extensions; }
 RemoteNotifications& HeadlessPlatform::notifications() { return parts_->notifications; }
+WebLayer& HeadlessPlatform::web() { return parts_->web; }
+VideoNetworks& HeadlessPlatform::video() { return parts_->video; }
 DeviceInfo& HeadlessPlatform::device() { return parts_->device; }
 std::uint64_t HeadlessPlatform::tickCount() const { return parts_->ticks; }
 

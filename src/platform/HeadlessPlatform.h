@@ -43,6 +43,8 @@ struct HeadlessOptions {
     std::string language = "ja";
     // Real milliseconds a tick may wait for HTTP answers while requests are in flight.
     int httpWaitMs = 20;
+    // How long web views wait for a page or picture before reporting an error.
+    int webTimeoutMs = WebLayer::kDefaultTimeoutMs;
 };
 
 class HeadlessPlatform {
@@ -69,8 +71,8 @@ public:
     void release(double x, double y);
     void tap(double x, double y);
     void pointerLeave();
-    // A key going down, as the window delivers it: "Enter", "Space", "Escape".
-    void key(std::string_view name);
+    // A key going down, as the window delivers it (names as rt::Event::key).
+    void key(std::string_view name, bool shift = false);
 
     // Device lifecycle as the driver's suspend and resume.
     void suspend();
@@ -90,6 +92,8 @@ public:
     MemoryClipboard& clipboard();
     TweetExtensions& extensions();
     RemoteNotifications& notifications();
+    WebLayer& web();
+    VideoNetworks& video();
     DeviceInfo& device();
     std::uint64_t tickCount() const;
 

@@ -42,7 +42,9 @@ std::optional<nlohmann::json> LocalStore::get(const std::string& field) const {
 bool LocalStore::has(const std::string& field) const { return data_.contains(field); }
 
 bool LocalStore::set(const std::string& field, nlohmann::json value) {
-    data_[field] = std::move(value);
+    // Texts that are not UTF-8 are written with replacement characters; keep them that way here
+    // too, so this run reads what the next one will.
+    data_[field] = nlohmann::json::parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return write();
 }
 
@@ -57,7 +59,7 @@ bool LocalStore::write() const {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out << data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        out << data_.dump(2);
         out.flush();
         if (!out) return false;
     }

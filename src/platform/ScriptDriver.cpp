@@ -15,6 +15,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/ObjectPath.h"
 #include "platform/TreeDump.h"
+#include "platform/tweet/TweetExtensions.h"
 #include "runtime/Stage.h"
 
 namespace platform {
@@ -125,7 +126,8 @@ public:
             {"until", &Commands::until},     {"expect", &Commands::expect},   {"screenshot", &Commands::screenshot},
             {"tree", &Commands::tree},       {"state", &Commands::state},     {"suspend", &Commands::suspend},
             {"resume", &Commands::resume},   {"advance", &Commands::advance}, {"quit", &Commands::quit},
-            {"key", &Commands::key},
+            {"key", &Commands::key},         {"tweet-status", &Commands::tweetStatus},
+            {"notify", &Commands::notify},
         };
         auto it = table.find(w[0]);
         if (it == table.end()) return "unknown command \"" + w[0] + "\" (docs/driver.md lists the commands)";
@@ -196,6 +198,19 @@ private:
         if (w[0] == "press") p_.press(at.x, at.y);
         else if (w[0] == "move") p_.move(at.x, at.y);
         else p_.release(at.x, at.y);
+        return std::nullopt;
+    }
+
+    // "key Left", "key Shift+Up": one key going down.
+    Failure key(const Words& w) {
+        static const std::set<std::string, std::less<>> names = {"Left", "Right", "Up", "Down", "Enter", "Space", "Escape"};
+        if (w.size() != 2) return std::string("needs key NAME (Left Right Up Down Enter Space Escape, Shift+ before it)");
+        std::string_view name = w[1];
+        bool shift = name.rfind("Shift+", 0) == 0;
+        if (shift) name.remove_prefix(6);
+        auto known = names.find(name);
+        if (known == names.end()) return "unknown key \"" + w[1] + "\"";
+        p_.key(*known, shift);
         return std::nullopt;
     }
 
@@ -301,13 +316,32 @@ private:
         std::string file = w.restAfter(1);
         if (file.empty()) return std::string("needs state FILE");
         if (Failure f = noGame()) return f;
-        return writeText(file, d_.game_->state().dump(2) + "\n");
+        nlohmann::json state = d_.game_->state();
+        // What the game handed to the device: addresses opened and posts of the tweet extension.
+        state["opened"] = p_.browser().opened();
+        state["tweets"] = nlohmann::json::array();
+        for (const TweetPost& post : p_.extensions().posts()) {
+            state["tweets"].push_back({{"side", post.side}, {"text", post.text}, {"link", post.link},
+                                       {"pictureBytes", post.pictureBytes}, {"pictureWidth", post.pictureWidth},
+                                       {"pictureHeight", post.pictureHeight}, {"address", post.address}});
+        }
+        return writeText(file, state.dump(2) + "\n");
     }
 
-    Failure key(const Words& w) {
-        static const std::set<std::string> keys{"Enter", "Space", "Escape"};
-        if (w.size() != 2 || !keys.count(w[1])) return std::string("needs key Enter|Space|Escape");
-        p_.key(w[1]);
+    // A status report of the tweet extension's Android side, as the device would send one.
+    Failure tweetStatus(const Words& w) {
+        if (w.size() < 2) return std::string("needs tweet-status CODE [LEVEL]");
+        std::string level = w.size() > 2 ? w.restAfter(2) : "status";
+        if (!p_.extensions().sendStatus(TweetExtensions::kAndroidId, w[1], level))
+            return std::string("the game has not opened the tweet extension's Android side on this device");
+        return std::nullopt;
+    }
+
+    // A remote notification from the push server.
+    Failure notify(const Words& w) {
+        std::string payload = w.restAfter(1);
+        if (payload.empty()) return std::string("needs notify TEXT");
+        p_.notifications().receive(payload);
         return std::nullopt;
     }
 

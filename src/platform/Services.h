@@ -11,6 +11,8 @@
 #include "platform/SystemBrowser.h"
 #include "platform/Timers.h"
 #include "platform/push/RemoteNotifications.h"
+#include "platform/video/VideoNetworks.h"
+#include "platform/web/WebLayer.h"
 
 namespace rt {
 class Stage;
@@ -34,6 +36,8 @@ struct Services {
     Clipboard& clipboard;
     NativeExtensions& extensions;
     RemoteNotifications& notifications;
+    WebLayer& web;
+    VideoNetworks& video;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "platform/FramePacer.h"
 #include "platform/FrameSteps.h"
@@ -37,6 +38,24 @@ struct SdlVideo {
     }
 };
 
+// The keys the game listens to, by the names rt::Event::key gives them; empty for the others.
+std::string_view gameKeyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        default: return {};
+    }
+}
+
+// A held arrow key keeps moving; the other keys act once per press.
+bool isArrow(std::string_view name) { return name == "Left" || name == "Right" || name == "Up" || name == "Down"; }
+
 std::unique_ptr<Audio> openAudio(const Clock& clock) {
     std::string why;
     if (std::unique_ptr<SdlAudio> sdl = SdlAudio::open(why)) return sdl;
@@ -60,6 +79,8 @@ struct WindowPlatform::Parts {
     SdlClipboard clipboard;
     std::unique_ptr<TweetExtensions> extensions;
     std::unique_ptr<RemoteNotifications> notifications;
+    WebLayer web{http};
+    std::unique_ptr<VideoNetworks> videoNetworks;
     std::unique_ptr<SdlWindow> window;
     FramePacer pacer;
     std::uint64_t frames = 0;
@@ -103,8 +124,9 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
 
 WindowPlatform::WindowPlatform(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
     Parts& p = *parts_;
+    p.videoNetworks = std::make_unique<VideoNetworks>(*p.stage, p.clock);
     services_.reset(new Services{*p.stage, p.device, p.clock, p.timers, p.frameLoop, *p.audio, p.http, *p.files,
-                                 p.browser, p.clipboard, *p.extensions, *p.notifications});
+                                 p.browser, p.clipboard, *p.extensions, *p.notifications, p.web, *p.videoNetworks});
 }
 
 WindowPlatform::~WindowPlatform() {
@@ -136,7 +158,7 @@ int WindowPlatform::run() {
         p.pacer.frameRan();
         runFrameSteps(*services_);
         applyKeepAwake();
-        if (p.window->present(*p.stage)) ++p.shown;
+        if (p.window->present(*p.stage, &p.web)) ++p.shown;
         ++p.frames;
     }
     return *p.frameLoop.quitRequested();
@@ -202,22 +224,19 @@ void WindowPlatform::handle(const void* sdlEvent) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat != 0) break;
-            switch (e.key.keysym.sym) {
-                case SDLK_F11: p.window->toggleFullScreen(); break;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER: p.stage->dispatchKey("Enter"); break;
-                case SDLK_SPACE: p.stage->dispatchKey("Space"); break;
-                case SDLK_ESCAPE: p.stage->dispatchKey("Escape"); break;
-                default: break;
-            }
+            if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) p.window->toggleFullScreen();
+            else if (std::string_view name = gameKeyName(e.key.keysym.sym); !name.empty() && (e.key.repeat == 0 || isArrow(name)))
+                p.stage->dispatchKey(name, (e.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive here too: SDL turns the primary finger into the left button.
             if (e.button.button == SDL_BUTTON_LEFT) {
                 rt::Point at = p.window->toStage(e.button.x, e.button.y);
-                p.stage->dispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
+                // The web views lie over the stage and take the pointer first, as native views do.
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down ? p.web.press(at.x, at.y) : p.web.release(at.x, at.y)) break;
+                p.stage->dispatchPointer(down ? rt::PointerKind::Press : rt::PointerKind::Release, at.x, at.y);
             }
             break;
         case SDL_MOUSEMOTION: {

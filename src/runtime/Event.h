@@ -30,7 +30,7 @@ enum class EventType {
     Scroll,            // a text field's scroll position changed
     Timer,             // a timer fired
     TimerComplete,     // a timer ran its last repeat
-    KeyDown,           // a key went down (sent to the stage; `key` names it)
+    KeyDown,           // a key went down (sent to the stage); see Event::key
 };
 
 // Short English name of a type ("press", "rollOut", ...), for traces and test messages.
@@ -49,7 +49,10 @@ struct Event {
     double stageX = 0, stageY = 0;             // pointer position in stage coordinates
     double localX = 0, localY = 0;             // the same point in the target's own coordinates
     DisplayObject* relatedObject = nullptr;    // roll-over: the object left; roll-out: the one entered
-    std::string_view key;                      // key-down: "Enter", "Space", "Escape"
+    // Key down: the key's name ("Left", "Right", "Up", "Down", "Enter", "Space", "Escape") and
+    // whether Shift was held.
+    std::string_view key;
+    bool shiftKey = false;
 
     // The target / current target as a display object, or nullptr when it is not one.
     DisplayObject* targetObject() const;

@@ -78,16 +78,17 @@ void Stage::dispatchPointer(PointerKind kind, double x, double y) {
     target->dispatchEvent(e);
 }
 
-void Stage::dispatchKey(std::string_view key) {
-    Event event(EventType::KeyDown);
-    event.key = key;
-    dispatchEvent(event);
-}
-
 void Stage::pointerLeft() {
     pointerInside_ = false;
     updateHover(nullptr, pointer_.x, pointer_.y);
     dispatchEvent(EventType::PointerLeave);
+}
+
+void Stage::dispatchKey(std::string_view key, bool shift) {
+    Event event(EventType::KeyDown);
+    event.key = key;
+    event.shiftKey = shift;
+    dispatchEvent(event);
 }
 
 void Stage::advanceTree(DisplayObject& node) {

@@ -46,8 +46,9 @@ public:
     void dispatchPointer(PointerKind kind, double x, double y);
     // The pointer left the window: RollOut for everything under it, then PointerLeave to the stage.
     void pointerLeft();
-    // A key of the keyboard went down: KeyDown to the stage.
-    void dispatchKey(std::string_view key);
+    // A key went down: KeyDown to the stage's own listeners, at once as pointer events are.
+    // `key` names the key as Event::key does.
+    void dispatchKey(std::string_view key, bool shift = false);
     // The last pointer position in stage coordinates, and whether it is inside the window.
     Point pointerPosition() const { return pointer_; }
     bool pointerInside() const { return pointerInside_; }

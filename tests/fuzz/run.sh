@@ -40,4 +40,7 @@ run TextFiles "$work/seeds/TextFiles"
 run StoreValue "$root/tests/fuzz/seeds/store_value"
 run LibraryYaml "$root/assets/library"
 run DriverScript "$root/tests/e2e/scripts"
+run BlockList "$root/tests/fuzz/seeds/block_list"
+run VideoSettings "$root/tests/fuzz/seeds/video_settings"
+run HtmlPage "$root/tests/platform_web/corpus"
 exit $status

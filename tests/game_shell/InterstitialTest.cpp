@@ -158,31 +158,23 @@ TEST_F(Interstitial, ThePanelShownAtTheSwapLiesAboveTheTransition) {
 struct PushCase {
     const char* profile;
     int registrations;
+    int subscriptions;  // only the iOS profiles have remote notifications to subscribe to
 };
 
 class PushRegistration : public Interstitial, public ::testing::WithParamInterface<PushCase> {};
 
 TEST_P(PushRegistration, HappensOncePerInstallationAndNeverOnAndroid) {
     useAdverts(GetParam().profile);
-    int registrations = 0;
-    controller().usePushRegistrar(std::make_unique<RecordingRegistrar>(registrations));
     controller().push_display();
     controller().push_display();
-    EXPECT_EQ(registrations, GetParam().registrations);
+    EXPECT_EQ(device().notifications().subscriptions(), GetParam().subscriptions);
     EXPECT_EQ(root().so->flushedValue("pushFlg").toInt(), GetParam().registrations);
     EXPECT_EQ(ads->zengamen, GetParam().registrations);
     EXPECT_EQ(controller().pushCnt, GetParam().registrations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PushRegistration,
-                         ::testing::Values(PushCase{"ios", 1}, PushCase{"desktop", 1}, PushCase{"android", 0}),
+                         ::testing::Values(PushCase{"ios", 1, 1}, PushCase{"desktop", 1, 0}, PushCase{"android", 0, 0}),
                          [](const auto& info) { return std::string(info.param.profile); });
-
-TEST_F(Interstitial, WithoutARegistrarThePushRegistrationWaits) {
-    start("ios");
-    controller().push_display();
-    EXPECT_FALSE(root().so->data.has("pushFlg"));
-    EXPECT_EQ(controller().pushCnt, 0);
-}
 
 }  // namespace

@@ -108,13 +108,6 @@ void FakeVideos::finish() {
     if (auto ended = std::move(ended_)) ended(true);
 }
 
-void RecordingRegistrar::_regist(const std::string& appId, const std::string& clientId, const std::string& domain) {
-    EXPECT_EQ(appId, "vx-kabemi");
-    EXPECT_EQ(clientId, "1");
-    EXPECT_FALSE(domain.empty());
-    ++registrations_;
-}
-
 void ShellTest::SetUp() {
     sceneLog().clear();
     LoggingScene::failing = false;

@@ -14,7 +14,6 @@
 #include "platform/VirtualClock.h"
 #include "runtime/Sprite.h"
 #include "support/TempDir.h"
-#include "system/scene/PushRegistrar.h"
 #include "system/scene/SceneAds.h"
 #include "system/scene/SceneKind.h"
 #include "system/scene/SceneVideos.h"
@@ -158,15 +157,6 @@ public:
 
 private:
     std::function<void(bool)> ended_;
-};
-
-class RecordingRegistrar : public PushRegistrar {
-public:
-    explicit RecordingRegistrar(int& registrations) : registrations_(registrations) {}
-    void _regist(const std::string& appId, const std::string& clientId, const std::string& domain) override;
-
-private:
-    int& registrations_;
 };
 
 // A headless device and the game's root on it, the test scenes registered (the title included,

@@ -185,8 +185,6 @@ TEST_F(ResumeAdverts, WhileAVideoPlaysTheDevicesActivateIsIgnored) {
 }
 
 TEST_F(ResumeAdverts, TheFirstResumeAfterThePushRegistrationLeavesTheAdvertsSuspended) {
-    int registrations = 0;
-    controller().usePushRegistrar(std::make_unique<RecordingRegistrar>(registrations));
     controller().push_display();
     device().suspend();
     device().resume();

@@ -28,6 +28,18 @@ TEST_F(LocalStoreTest, ValuesSurviveARestart) {
     EXPECT_EQ(reopened.path(), dir / "private" / "ng_ad_string.json");
 }
 
+// Whatever a server sent: a text that is not UTF-8 reads the same in this run and the next.
+TEST_F(LocalStoreTest, ATextThatIsNotUtf8ReadsTheSameAfterARestart) {
+    nlohmann::json kept;
+    {
+        LocalStore store(files, "ng_ad_string");
+        EXPECT_TRUE(store.set("ngArray", nlohmann::json::array({"M\x9a\x9a", "ok"})));
+        kept = *store.get("ngArray");
+    }
+    EXPECT_EQ(kept[1], "ok");
+    EXPECT_EQ(*LocalStore(files, "ng_ad_string").get("ngArray"), kept);
+}
+
 TEST_F(LocalStoreTest, AWriteLeavesNoTemporaryFileAndRemovalPersists) {
     LocalStore store(files, "ng_ad_string");
     store.set("a", 1);

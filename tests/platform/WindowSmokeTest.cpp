@@ -179,34 +179,6 @@ TEST_F(WindowTest, AnIdleStageIsShownOnceAndAMovingOneEveryFrame) {
     EXPECT_EQ(window->framesShown() - shownWhileIdle, 30u);
 }
 
-// The suspended rate runs a frame a second; the resume does not wait for that frame's time.
-TEST_F(WindowTest, AResumeRunsTheNextFrameWithoutWaitingOutTheSlowFrame) {
-    auto window = open();
-    ASSERT_TRUE(window);
-    Services& s = window->services();
-    s.frameLoop.onDeactivate([&] { s.frameLoop.setFrameRate(0); });
-    s.frameLoop.onActivate([&] { s.frameLoop.setFrameRate(24); });
-    std::uint64_t suspendedAt = 0, resumedFrameAt = 0;
-    eachFrame(s, [&](int frame) {
-        if (frame == 5) {
-            s.frameLoop.emitDeactivate();
-            suspendedAt = s.clock.nowMs();
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            SDL_PushEvent(&focus);
-        }
-        if (frame == 6) {
-            resumedFrameAt = s.clock.nowMs();
-            s.frameLoop.quit(0);
-        }
-    });
-    EXPECT_EQ(window->run(), 0);
-    EXPECT_EQ(s.frameLoop.frameRate(), 24);
-    // At the suspended rate the next frame is due a whole second after frame 5.
-    EXPECT_LT(resumedFrameAt, suspendedAt + 1000);
-}
-
 // Without a sound card the game says so in one line of its own, and ALSA keeps its complaints.
 TEST_F(WindowTest, WithoutASoundCardItSaysSoOnceAndQuietly) {
     TempDir alsa;

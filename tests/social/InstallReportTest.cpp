@@ -9,9 +9,9 @@ namespace {
 int installed(Main& root) { return root.so->data["install"].toInt(); }
 int flushedInstall(Main& root) { return root.so->flushedValue("install").toInt(); }
 
-TEST(InstallReport, IsSentOnceAndRemembered) {
+TEST(InstallReport, TwoCallsInARowSendOneReport) {
     LoopbackServer server;
-    GameOnDevice game{"android", server.host()};
+    GameOnDevice game{"android"};
     MyDB db(game.device().services());
     db._install(server.host(), "kabemi", *game.root().so, 2);
     db._install(server.host(), "kabemi", *game.root().so, 2);  // under way: no second request
@@ -24,14 +24,34 @@ TEST(InstallReport, IsSentOnceAndRemembered) {
     EXPECT_EQ(installs["other"], 1);
 }
 
-TEST(InstallReport, IosReportsItsOwnPlatformCode) {
+struct StartCase {
+    const char* profile;
+    const char* installKind;
+    long long pushRegistrations;
+};
+
+class FirstStart : public ::testing::TestWithParam<StartCase> {};
+
+// The game's own start-up against the server: one install report for the device (and the push
+// registration on iOS, once the title screen has started); a second start adds none.
+TEST_P(FirstStart, ReportsTheDeviceOnceAndASecondStartAddsNothing) {
     LoopbackServer server;
-    GameOnDevice game{"ios", server.host()};
-    MyDB db(game.device().services());
-    db._install(server.host(), "kabemi", *game.root().so, 1);
+    GameOnDevice game{GetParam().profile, server.host(), true};
     ASSERT_TRUE(game.tickUntil([&] { return installed(game.root()) == 1; }));
-    EXPECT_EQ(server.stats()["installs"]["ios"], 1);
+    auto pushes = [&] { return server.stats()["push_registrations"]["total"].get<long long>(); };
+    game.tickUntil([&] { return pushes() == GetParam().pushRegistrations; }, 120);
+    game.restart();
+    game.device().ticks(120);
+    nlohmann::json stats = server.stats();
+    EXPECT_EQ(stats["installs"]["total"], 1);
+    EXPECT_EQ(stats["installs"][GetParam().installKind], 1);
+    EXPECT_EQ(stats["push_registrations"]["total"], GetParam().pushRegistrations);
 }
+
+INSTANTIATE_TEST_SUITE_P(Profiles, FirstStart,
+                         ::testing::Values(StartCase{"desktop", "other", 0}, StartCase{"android", "other", 0},
+                                           StartCase{"ios", "ios", 1}),
+                         [](const auto& info) { return std::string(info.param.profile); });
 
 struct Failure {
     const char* name;
@@ -43,7 +63,7 @@ class InstallAnswers : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(InstallAnswers, OnlyAnAnswerCountsAsReported) {
     LoopbackServer server(std::string("faults:\n  /install/kabemi_install.php: ") + GetParam().faults + "\n");
-    GameOnDevice game{"desktop", server.host()};
+    GameOnDevice game{"desktop"};
     MyDB db(game.device().services());
     db._install(server.host(), "kabemi", *game.root().so, 2);
     // The attempt ends one way or the other within its three seconds (72 frames).
@@ -61,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, InstallAnswers,
 
 TEST(InstallReport, ANetworkErrorLeavesItForTheNextStart) {
     std::string host = refusingHost();
-    GameOnDevice game{"desktop", host};
+    GameOnDevice game{"desktop"};
     MyDB db(game.device().services());
     db._install(host, "kabemi", *game.root().so, 2);
     game.tickUntil([&] { return db.install_chu == 0; }, 100);
@@ -74,7 +94,7 @@ TEST(InstallReport, ANetworkErrorLeavesItForTheNextStart) {
 
 TEST(InstallReport, AReporterThatGoesAwayMidRequestCallsNothingBack) {
     LoopbackServer server("faults:\n  /install/kabemi_install.php: {delay_ms: 500}\n");
-    GameOnDevice game{"desktop", server.host()};
+    GameOnDevice game{"desktop"};
     {
         MyDB db(game.device().services());
         db._install(server.host(), "kabemi", *game.root().so, 2);

@@ -51,7 +51,7 @@ public:
 
 platform::Services withExtensions(platform::Services s, platform::NativeExtensions& extensions) {
     return platform::Services{s.stage, s.device, s.clock, s.timers, s.frameLoop, s.audio, s.http,
-                              s.files, s.browser, s.clipboard, extensions, s.notifications};
+                              s.files, s.browser, s.clipboard, extensions, s.notifications, s.web, s.video};
 }
 
 TEST(MyTweetAdId, AnIosDeviceThatRefusesTheIdGivesTheEmptyText) {

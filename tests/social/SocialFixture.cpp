@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "common/RegistScenes.h"
 #include "platform/Http.h"
 
 LoopbackServer::LoopbackServer(const std::string& configOverrides) {
@@ -30,8 +31,8 @@ nlohmann::json LoopbackServer::stats() const {
     return nlohmann::json::parse(answer->body);
 }
 
-GameOnDevice::GameOnDevice(const std::string& profile, const std::string& domain)
-    : profile_(profile), domain_(domain) {
+GameOnDevice::GameOnDevice(const std::string& profile, const std::string& domain, bool withScenes)
+    : profile_(profile), domain_(domain), withScenes_(withScenes) {
     restart();
 }
 
@@ -40,9 +41,11 @@ void GameOnDevice::restart() {
     device_.reset();
     device_ = std::make_unique<platform::HeadlessPlatform>(
         platform::HeadlessOptions{.device = profile_, .dataDir = dir_.path()});
-    root_ = std::make_unique<Main>(device_->services());
-    root_->domain = domain_;
-    root_->push_domain = domain_;
+    MainSetup setup;
+    setup.domain = domain_;
+    setup.push_domain = domain_;
+    if (withScenes_) setup.registerScenes = registGameScenes;
+    root_ = std::make_unique<Main>(device_->services(), std::move(setup));
 }
 
 bool GameOnDevice::tickUntil(const std::function<bool()>& done, int maxTicks) {

@@ -12,6 +12,9 @@
 #include "server/Server.h"
 #include "support/TempDir.h"
 
+// A host on which nothing listens: connections are refused at once.
+std::string refusingHost();
+
 // The application server on a free loopback port, with fault switches laid over its defaults.
 class LoopbackServer {
 public:
@@ -28,10 +31,13 @@ private:
     std::unique_ptr<server::Server> server_;
 };
 
-// A headless device of the given profile with the game's root on it, pointed at `domain`.
+// A headless device of the given profile with the game's root on it, pointed at `domain` (by
+// default a host that refuses, so the root's own start-up reports go nowhere); with its scenes,
+// the start-up goes on to the title screen.
 class GameOnDevice {
 public:
-    explicit GameOnDevice(const std::string& profile, const std::string& domain = "127.0.0.1:9");
+    explicit GameOnDevice(const std::string& profile, const std::string& domain = refusingHost(),
+                          bool withScenes = false);
 
     platform::HeadlessPlatform& device() { return *device_; }
     Main& root() { return *root_; }
@@ -43,10 +49,9 @@ public:
 private:
     std::string profile_;
     std::string domain_;
+    bool withScenes_;
     TempDir dir_{"social"};
     std::unique_ptr<platform::HeadlessPlatform> device_;
     std::unique_ptr<Main> root_;
 };
 
-// A host on which nothing listens: connections are refused at once.
-std::string refusingHost();

@@ -3,6 +3,8 @@
 #include "common/ChildOrStandIn.h"
 #include "runtime/TextField.h"
 
+namespace Select {
+
 Header::Header(std::shared_ptr<const rt::TimelineDef> timeline) : MovieClip(std::move(timeline)) {
     stop();
     clearCntPlate_ = childOrStandIn<rt::MovieClip>(*this, "clearCntPlate");
@@ -22,3 +24,5 @@ void Header::clearCntSet(int solved, int questions) {
     currentClear_->setText(std::to_string(solved));
     maxClear_->setText(std::to_string(questions));
 }
+
+}  // namespace Select

@@ -8,11 +8,14 @@ namespace rt {
 class TextField;
 }
 
+namespace Select {
+
 // The select screens' header bar: the solved-question counter, the way back and the keyword
-// list button with its new mark. Only the two buttons take presses.
+// list button with its new mark. Only the two buttons take presses. The game screen has a
+// Header of its own, hence the namespace.
 class Header : public rt::MovieClip {
 public:
-    static constexpr const char* CLASS_NAME = "Header";
+    static constexpr const char* CLASS_NAME = "SelectHeader";
 
     explicit Header(std::shared_ptr<const rt::TimelineDef> timeline = nullptr);
 
@@ -28,3 +31,5 @@ private:
     std::shared_ptr<rt::MovieClip> clearCntPlate_, toStageBack_, toKeyword_, newMark_;
     std::shared_ptr<rt::TextField> currentClear_, maxClear_;
 };
+
+}  // namespace Select

@@ -38,6 +38,8 @@ void MainShori::_chudan(bool) {
     if (root_.so) {
         root_.so->data[LAST_APP_DATA_KEY] = static_cast<long long>(root_.services().clock.unixSeconds());
         root_.so->flush();
+        // In the background the save file alone must hold everything: the system may end us.
+        root_.so->checkpoint();
     }
     if (root_.isAndroid()) watchAbsence();
     if (root_.myClickManager) root_.myClickManager->moveTimerStopAll();
@@ -98,7 +100,10 @@ void MainShori::_active(int limitSec) {
 }
 
 void MainShori::_exit() {
-    if (root_.so) root_.so->flush();
+    if (root_.so) {
+        root_.so->flush();
+        root_.so->checkpoint();
+    }
     root_.services().frameLoop.quit(0);
 }
 

@@ -14,9 +14,9 @@
 #include "runtime/library/Library.h"
 #include "system/input/MyClickManager.h"
 #include "system/scene/AntenSprite.h"
-#include "system/scene/PushRegistrar.h"
 #include "system/scene/SceneAds.h"
 #include "system/scene/SceneVideos.h"
+#include "system/services/PushRegistrarIOS.h"
 #include "system/store/MySqlLite.h"
 
 std::string SceneController::unregisteredError(const std::string& kindName) {
@@ -328,15 +328,13 @@ void SceneController::_interMovieEndFunction(bool) {
 
 // --- push registration ---
 
-void SceneController::usePushRegistrar(std::unique_ptr<PushRegistrar> registrar) {
-    pushRegistrar_ = std::move(registrar);
-}
-
 void SceneController::push_display() {
-    if (root_.isAndroid() || !pushRegistrar_ || !root_.so) return;
+    if (root_.isAndroid() || !root_.so) return;
     StoreData& data = root_.so->data;
     if (data["pushFlg"].toInt() != 0) return;
-    pushRegistrar_->_regist(root_.push_app_id, root_.push_client_id, root_.push_domain);
+    // Nobody keeps the registrar: it stays alive by itself until its device token is sent.
+    std::make_shared<PushRegistrarIOS>(root_.services(), root_.push_app_id, root_.push_client_id, root_.push_domain)
+        ->_regist();
     data["pushFlg"] = 1;
     root_.so->flush();
     if (adManager_) adManager_->setZengamenCnt(adManager_->zengamenCnt() + 1);

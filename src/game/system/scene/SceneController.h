@@ -10,7 +10,6 @@
 class AntenSprite;
 class BaseScene;
 class Main;
-class PushRegistrar;
 class SceneAds;
 namespace rt {
 class DisplayObject;
@@ -68,8 +67,7 @@ public:
     bool showInterAD_NOW(const std::string& color = "000000");
     void _interMovieEndFunction(bool viewed = true);
 
-    // The one-time push registration; without a registrar it waits.
-    void usePushRegistrar(std::unique_ptr<PushRegistrar> registrar);
+    // The one-time push registration, when the title screen starts (not on Android).
     void push_display();
 
     // Suspend and resume of the running scene; a change under way freezes with them.
@@ -121,7 +119,6 @@ private:
 
     Main& root_;
     SceneAds* adManager_;
-    std::unique_ptr<PushRegistrar> pushRegistrar_;
     std::vector<SceneKind> sceneArr;
     SceneKind targetClass, beforeClass, taikiClass, taikiClass2;
     std::shared_ptr<BaseScene> targetScene, beforeScene, taikiScene, taikiScene2;

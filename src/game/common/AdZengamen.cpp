@@ -1,0 +1,6 @@
+#include "common/AdZengamen.h"
+
+void AdZengamen::_stop() {
+    releaseWebView();
+    StartFlg = 0;
+}
