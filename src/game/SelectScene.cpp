@@ -368,8 +368,10 @@ bool SelectScene::enterRoomWhenInPlace() {
     return true;
 }
 
+// Named after its class, so that the driver and the display tree can point at it.
 template <class P>
-void SelectScene::raise(const std::shared_ptr<P>& pop, int number) {
+void SelectScene::raise(const std::shared_ptr<P>& pop, int number, const char* name) {
+    pop->setName(name);
     addChild(pop);
     currentPopNo = number;
 }
@@ -381,7 +383,7 @@ void SelectScene::popupOpenFunc() {
     switch (reserved) {
         case CLICK_FLG_TO_REVIEW_POP:
             if (!reviewPop_) reviewPop_ = std::make_shared<ReviewPop>();
-            raise(reviewPop_, POP_TO_REVIEW);
+            raise(reviewPop_, POP_TO_REVIEW, "ReviewPop");
             reviewPop_->_set([this] {
                 restoreSelectStat();
                 popupCloseFunc();
@@ -389,7 +391,7 @@ void SelectScene::popupOpenFunc() {
             break;
         case CLICK_FLG_TO_LINE_AT:
             lineAtPop_ = std::make_shared<LineAtPop>();
-            raise(lineAtPop_, POP_TO_LINEAT);
+            raise(lineAtPop_, POP_TO_LINEAT, "LineAtPop");
             // Its close button notifies at once: the popup goes there and then.
             lineAtPop_->_set([this] {
                 if (lineAtPop_) {
@@ -402,12 +404,12 @@ void SelectScene::popupOpenFunc() {
             break;
         case CLICK_FLG_TO_ENDING:
             if (!endPop_) endPop_ = std::make_shared<EndPop>();
-            raise(endPop_, POP_TO_ENDINGGO);
+            raise(endPop_, POP_TO_ENDINGGO, "EndPop");
             endPop_->_set([this] { popupCloseFunc(); });
             break;
         case CLICK_FLG_TO_KEYWORD_COMMENT:
             if (!keyWordComment_) keyWordComment_ = std::make_shared<KeyWordComment>();
-            raise(keyWordComment_, POP_TO_KEYWORD_COMMENT);
+            raise(keyWordComment_, POP_TO_KEYWORD_COMMENT, "KeyWordComment");
             keyWordComment_->_set([this] {
                 restoreSelectStat();
                 root_.so->data[kBegginWord] = 2;

@@ -116,7 +116,7 @@ private:
     void changeTo(const char* scene, bool interAd);
     void restoreSelectStat();
     template <class P>
-    void raise(const std::shared_ptr<P>& pop, int number);
+    void raise(const std::shared_ptr<P>& pop, int number, const char* name);
 
     Main& root_;
     std::shared_ptr<Select::Header> header_;
