@@ -7,7 +7,11 @@
 #include "Select/EriaItem.h"
 #include "Select/EriaScroll.h"
 #include "Select/Header.h"
+#include "Select/RoomThumbnail.h"
 #include "Select/StageDoors.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
+#include "runtime/Cast.h"
 #include "SelectFixture.h"
 #include "lib/Pro.h"
 #include "runtime/ColorTransform.h"
@@ -36,6 +40,11 @@ TEST_F(SelectTest, ARoomLeftUnclearedShowsOpenAndClosesAfterTwelveFrames) {
     EXPECT_EQ(door.currentStatus(), Door::DOOR_STATUS_OPEN);
     ASSERT_NE(door.interior(), nullptr);
     EXPECT_EQ(door.interior()->currentFrame(), 1);
+    // Behind it, a small view of the room's own picture.
+    auto view = rt::as<rt::Bitmap>(door.interior()->getChildByName("roomPicture"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->bitmapData(), RoomThumbnail::of(1));
+    EXPECT_NE(view->bitmapData(), RoomThumbnail::of(2));
     tick(SelectScene::DOOR_CLOSE_ACTION_WAIT + 1);
     EXPECT_EQ(door.currentStatus(), Door::DOOR_STATUS_IN_OK);
     EXPECT_TRUE(door.tapMark()->visible());
