@@ -19,8 +19,9 @@ std::shared_ptr<rt::BitmapData> RoomThumbnail::of(int stage) {
     auto room = library.create(name);
     if (!room) return nullptr;
     if (auto* clip = room->asClip()) clip->stop();
+    // Transparent where the picture draws nothing: the door's drawn interior shows there.
     auto view = std::make_shared<rt::BitmapData>(int(std::ceil(Main::stageWidth * SCALE)),
-                                                 int(std::ceil(Main::stageHeight * SCALE)), false, 0xFF000000);
+                                                 int(std::ceil(Main::stageHeight * SCALE)), true, 0);
     view->draw(*room, rt::Matrix::scaling(SCALE, SCALE));
     made.emplace(stage, view);
     return view;
