@@ -4,8 +4,10 @@
 // times costs one rendering.
 //
 // An element is drawn where it stands on the document's page, with the transforms and the opacity
-// of the groups around it, exactly as an editor shows it; only its box is cut out. What lies off
-// the page is cut off, as in an export, and an element inside <defs> draws only through a <use>.
+// of the groups around it, exactly as an editor shows it; only its box is cut out. An element
+// inside <defs> draws only through a <use>. What an opacity, a mask or a filter fades is drawn
+// through a scratch surface the size of the page: it is cut to the page, and each one costs a
+// page of pixels, so a lone translucent shape is cheaper with fill-opacity or stroke-opacity.
 
 #include <cairo.h>
 
