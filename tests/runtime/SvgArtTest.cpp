@@ -84,4 +84,12 @@ TEST(SvgPictureBox, IsTheElementsBoxOnThePage) {
     EXPECT_DOUBLE_EQ(inner->height(), 30);
 }
 
+TEST(SvgPictureBox, AnElementOffThePageInDefsIsReported) {
+    std::string error;
+    auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_FALSE(SvgPicture::make(doc, "shadow", error));
+    EXPECT_NE(error.find("<defs>"), std::string::npos) << error;
+}
+
 }  // namespace
