@@ -64,7 +64,9 @@ void StageControll::readHitZones() {
 }
 
 void StageControll::readZoomZones() {
-    for (const auto& child : currentStageMC->children()) {
+    // A copy: a new eye icon joins the picture's children during the scan.
+    const std::vector<std::shared_ptr<rt::DisplayObject>> children = currentStageMC->children();
+    for (const auto& child : children) {
         std::vector<std::string> parts = MyUtil::split(child->name(), "_");
         if (parts.empty() || parts[0] != ZOOM_ZONE_NAME) continue;
         zoomZone_ = child;
