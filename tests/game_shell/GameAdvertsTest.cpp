@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "../../src/app/Commands.h"
@@ -12,6 +14,7 @@
 #include "lib/InterAdMC.h"
 #include "lib/VideoRewardsPlus.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ScriptDriver.h"
 #include "runtime/Sprite.h"
 #include "server/ServerHarness.h"
 #include "support/TempDir.h"
@@ -179,6 +182,18 @@ TEST_F(GameAdverts, TheDeviceCannotResumeTheGameDuringAVideoNorALongOneSendItToT
     device().ticks(24);
     EXPECT_EQ(started(), GameScene::SCENE_NAME) << "no start over after a video";
     EXPECT_FALSE(ads()._is_disp_interAdMC());
+}
+
+// The driver script of the adverts, on the program's start-up. Until the select screen leads
+// there, the game screen is asked for in place of the title.
+TEST_F(GameAdverts, TheAdvertsScriptPassesOnTheGameScreen) {
+    start();
+    controller().toScene(SceneKind::named(GameScene::SCENE_NAME));
+    std::ifstream script(std::string(KABEMI_E2E_SCRIPTS) + "/adverts.txt");
+    ASSERT_TRUE(script);
+    std::ostringstream errors;
+    auto& game = static_cast<app::RunningGame&>(*game_);
+    EXPECT_EQ(platform::ScriptDriver(device(), &game).run(script, "adverts.txt", errors), 0) << errors.str();
 }
 
 TEST_F(GameAdverts, AnOrdinaryResumeShowsTheInterstitial) {
