@@ -11,6 +11,7 @@
 #include "GameScene.h"
 #include "Main.h"
 #include "TitleScene.h"
+#include "common/MyTweet.h"
 #include "lib/InterAdMC.h"
 #include "lib/VideoRewardsPlus.h"
 #include "platform/HeadlessPlatform.h"
@@ -101,11 +102,14 @@ TEST_F(GameAdverts, TheStartUpSetsUpTheAdManagerItsBannersAndTheVideoMediation) 
     EXPECT_EQ(root().videoRewards, VideoRewardsPlus::getInstance());
     EXPECT_FALSE(videos().isCreated()) << "the networks come with the settings";
     EXPECT_FALSE(root().sinsaCheck());
+    EXPECT_EQ(manager.ad_id, "") << "read when the first scene is made";
     ASSERT_TRUE(runUntil([&] { return root().sinsaCheck(); }));
     EXPECT_TRUE(manager.interAdMC->is_ad_conmplete()) << "the interstitial's page requested at start-up";
     ASSERT_TRUE(runUntil([&] { return videos().isCreated(); }));
     ASSERT_TRUE(runUntil([&] { return started() == TitleScene::CLASS_NAME; }));
     EXPECT_TRUE(manager.sceneChangeOn && manager.houchiOn && manager.chudanFukkiOn) << "the title has started";
+    EXPECT_EQ(manager.ad_id, root().myTW->get_ad_id());
+    EXPECT_NE(manager.ad_id, "");
 }
 
 TEST_F(GameAdverts, AStartAfterTheFirstTitleSwitchesTheOccasionsOnAtOnce) {
