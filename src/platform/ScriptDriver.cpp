@@ -255,39 +255,33 @@ private:
     Failure until(const Words& w) {
         if (w.size() >= 2 && w[1] == "state") return untilState(w);
         if (w.size() < 2 || w.size() > 3) return std::string("needs until @PATH [FRAMES] or until state KEY VALUE [FRAMES]");
-        int limit = kDefaultUntilFrames;
-        if (w.size() == 3) {
-            std::optional<int> n = count(w[2]);
-            if (!n) return "\"" + w[2] + "\" is not a number of frames";
-            limit = *n;
-        }
         if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
-        for (int i = 0;; ++i) {
+        return tickUntil(w, 2, w[1] + " did not become visible", [&]() -> Failure {
             rt::DisplayObject* o = nullptr;
-            Failure missing = object(w[1], o);
-            Failure hidden = o ? hiddenReason(*o, p_.device()) : std::nullopt;
-            if (!missing && !hidden) return std::nullopt;
-            if (i == limit || gameQuit()) {
-                return w[1] + " did not become visible within " + std::to_string(limit) + " frames: " + (missing ? *missing : *hidden);
-            }
-            p_.tick();
-        }
+            if (Failure missing = object(w[1], o)) return missing;
+            return hiddenReason(*o, p_.device());
+        });
     }
 
     // "until state adverts/sinsaCheck true 480": ticks until the state holds the value (one word).
     Failure untilState(const Words& w) {
         if (w.size() < 4 || w.size() > 5) return std::string("needs until state KEY VALUE [FRAMES]");
+        return tickUntil(w, 4, "state " + w[2] + " did not become \"" + w[3] + "\"", [&] { return stateIs(w[2], w[3]); });
+    }
+
+    // Ticks until `check` finds nothing amiss, for the frames given at word `framesAt` (2400 without
+    // one); then says that the goal was missed and what `check` found last.
+    Failure tickUntil(const Words& w, std::size_t framesAt, const std::string& missed, const std::function<Failure()>& check) {
         int limit = kDefaultUntilFrames;
-        if (w.size() == 5) {
-            std::optional<int> n = count(w[4]);
-            if (!n) return "\"" + w[4] + "\" is not a number of frames";
+        if (w.size() > framesAt) {
+            std::optional<int> n = count(w[framesAt]);
+            if (!n) return "\"" + w[framesAt] + "\" is not a number of frames";
             limit = *n;
         }
         for (int i = 0;; ++i) {
-            Failure differs = stateIs(w[2], w[3]);
-            if (!differs) return std::nullopt;
-            if (i == limit || gameQuit())
-                return "state " + w[2] + " did not become \"" + w[3] + "\" within " + std::to_string(limit) + " frames: " + *differs;
+            Failure found = check();
+            if (!found) return std::nullopt;
+            if (i == limit || gameQuit()) return missed + " within " + std::to_string(limit) + " frames: " + *found;
             p_.tick();
         }
     }
