@@ -1,3 +1,4 @@
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/WindowPlatform.h"
 #include "runtime/Stage.h"
+#include "runtime/library/Library.h"
 
 namespace app {
 
@@ -29,6 +31,11 @@ void closeAfter(int frames, platform::Services& services) {
 }  // namespace
 
 int runWindow(const Options& options) {
+    // The clip library is read while the window and its renderer come up: each takes a good part
+    // of the start. Nothing else touches the library until the game is made.
+    std::future<void> library = std::async(std::launch::async, [] {
+        rt::Library::shared().loadInstalled(platform::WindowOptions{}.installedDir);
+    });
     std::string error;
     std::unique_ptr<platform::WindowPlatform> window = platform::WindowPlatform::open(
         {
@@ -42,6 +49,7 @@ int runWindow(const Options& options) {
         return 1;
     }
     GameServer server = GameServer::choose(options, dataFolder(options));
+    library.get();
     std::unique_ptr<platform::GameHooks> game = createGame(window->services(), server.domain());
     if (options.windowFrames) closeAfter(*options.windowFrames, window->services());
     int code = window->run();

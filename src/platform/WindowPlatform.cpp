@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <string_view>
 
@@ -107,6 +108,14 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
         return nullptr;
     }
     parts->device = *device;
+    // Finding a sound device can take as long as opening the window (a tenth of a second probing
+    // for one on a machine without any), so both happen at once.
+    std::future<std::unique_ptr<Audio>> audio = std::async(std::launch::async, [&clock = parts->clock] {
+        std::unique_ptr<Audio> opened = openAudio(clock);
+        // SDL keeps its error text per thread; a thread SDL did not start must free it itself.
+        SDL_TLSCleanup();
+        return opened;
+    });
     parts->window = SdlWindow::open("カベミミ", device->screenWidth, device->screenHeight, error);
     if (!parts->window) {
         error = "the window could not be opened (" + error + ")";
@@ -115,7 +124,7 @@ std::unique_ptr<WindowPlatform> WindowPlatform::open(const WindowOptions& o, std
     // The device's screen is the window: a taller window makes a taller display.
     parts->device.screenWidth = parts->window->pixelWidth();
     parts->device.screenHeight = parts->window->pixelHeight();
-    parts->audio = openAudio(parts->clock);
+    parts->audio = audio.get();
     parts->files = std::make_unique<Files>(o.dataDir, o.installedDir);
     parts->extensions = std::make_unique<TweetExtensions>(parts->device, *parts->files, parts->browser);
     parts->notifications = std::make_unique<RemoteNotifications>(parts->device, *parts->files);

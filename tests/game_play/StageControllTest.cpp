@@ -32,8 +32,11 @@ TEST_P(StageZonesTest, ReadsTheZonesOfTheFirstFrame) {
         ASSERT_TRUE(stage.eyeIcon());
         EXPECT_TRUE(stage.eyeIcon()->visible());
     }
-    for (const auto& zone : {stage.hitZoneMC(), stage.hitZoneSubMC(), stage.zoomZoneMC()})
-        if (zone) EXPECT_FALSE(zone->visible()) << zone->name() << " is never seen";
+    for (const auto& zone : {stage.hitZoneMC(), stage.hitZoneSubMC(), stage.zoomZoneMC()}) {
+        if (zone) {
+            EXPECT_FALSE(zone->visible()) << zone->name() << " is never seen";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, StageZonesTest,
