@@ -20,18 +20,23 @@ struct ChannelTable {
 }  // namespace
 
 void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct) {
+    applyColorTransform(image, ct, {0, 0, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)});
+}
+
+void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct, const cairo_rectangle_int_t& area) {
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
     if (data == nullptr) return;
-    const int w = cairo_image_surface_get_width(image);
-    const int h = cairo_image_surface_get_height(image);
+    const int left = std::max(0, area.x), top = std::max(0, area.y);
+    const int right = std::min(cairo_image_surface_get_width(image), area.x + area.width);
+    const int bottom = std::min(cairo_image_surface_get_height(image), area.y + area.height);
     const int stride = cairo_image_surface_get_stride(image);
     const ChannelTable r(ct.redMultiplier, ct.redOffset), g(ct.greenMultiplier, ct.greenOffset),
         b(ct.blueMultiplier, ct.blueOffset), a(ct.alphaMultiplier, ct.alphaOffset);
     const bool transparentStaysTransparent = ct.alphaOffset <= 0;
-    for (int y = 0; y < h; ++y) {
+    for (int y = top; y < bottom; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
+        for (int x = left; x < right; ++x) {
             const std::uint32_t p = row[x];
             const std::uint32_t pa = p >> 24;
             if (pa == 0 && transparentStaysTransparent) continue;

@@ -1,5 +1,5 @@
 #pragma once
-// Applies a colour transform to every pixel of a premultiplied ARGB32 image surface.
+// Applies a colour transform to the pixels of a premultiplied ARGB32 image surface.
 
 #include <cairo.h>
 
@@ -7,6 +7,9 @@
 
 namespace rt {
 
+// Every pixel.
 void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct);
+// The pixels of the rectangle (cut to the image).
+void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct, const cairo_rectangle_int_t& area);
 
 }  // namespace rt

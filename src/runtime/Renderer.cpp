@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/BitmapData.h"
@@ -17,6 +18,12 @@ namespace {
 constexpr double kMaxCacheTargets = 2.5;
 // Subtrees cheaper than this are drawn afresh rather than cached on their own.
 constexpr int kMinCacheCost = 3;
+// Still neighbours are kept as one picture when they fill at least this share of what it shows.
+constexpr double kMinRunFill = 0.5;
+// A cached picture whose changes inside cover more than this share of it is drawn again whole.
+constexpr double kMaxRepaintShare = 0.25;
+// At most this many separate rectangles are repainted; more are merged into their bounds.
+constexpr std::size_t kMaxDamageRects = 12;
 
 bool sameLinear(const Matrix& m, const Matrix& n) {
     constexpr double eps = 1e-9;
@@ -83,6 +90,30 @@ struct PixelRect {
     }
 };
 
+// Too many rectangles to repaint one by one become their bounds.
+void mergeWhenMany(std::vector<PixelRect>& rects) {
+    if (rects.size() <= kMaxDamageRects) return;
+    PixelRect bounds;
+    for (const PixelRect& r : rects) bounds = bounds.united(r);
+    rects = {bounds};
+}
+
+// Rectangles that overlap become their bounds, until none does (a pixel pass over each then
+// touches every pixel once).
+void mergeOverlapping(std::vector<PixelRect>& rects) {
+    for (std::size_t i = 0; i < rects.size();) {
+        const auto other = std::find_if(rects.begin() + i + 1, rects.end(),
+                                        [&](const PixelRect& r) { return !r.intersect(rects[i]).empty(); });
+        if (other == rects.end()) {
+            ++i;
+            continue;
+        }
+        rects[i] = rects[i].united(*other);
+        rects.erase(other);
+        i = 0;  // the larger one may now overlap an earlier one
+    }
+}
+
 // A rasterised picture kept between frames.
 struct Picture {
     Picture() = default;
@@ -124,7 +155,7 @@ struct Picture {
     cairo_surface_t* surface = nullptr;
     PixelRect origin;  // x, y: device position when drawn with builtWith
     Matrix builtWith;
-    bool opaque = false;  // covers its whole rectangle opaquely (a stage background)
+    bool opaque = false;    // covers its whole rectangle opaquely: copied, not blended
     bool complete = false;  // holds all of what it shows (not cut to the area around the target)
 };
 
@@ -161,12 +192,26 @@ struct DamageRecord {
     }
 };
 
+// Records of objects kept apart from their own (a cached picture's view of its descendants).
+using DamageRecords = std::unordered_map<const DisplayObject*, DamageRecord>;
+
+// What a container's cached picture shows, to repaint only what changed inside it since.
+struct PictureContents {
+    std::uint64_t contentVersion = 0;  // of the container itself: its own drawing, its child list
+    PixelRect extent;                  // its device pixels when drawn with the picture's matrix
+    DamageRecords descendants;         // as the picture shows them, in its pixels
+    std::size_t recordedWhole = 0;     // how many there were at the last whole drawing
+
+    void clear() { *this = {}; }
+};
+
 }  // namespace
 
 // What the renderer remembers of one object between frames.
 struct RenderCache {
     Picture picture;
     std::uint64_t builtVersion = 0;
+    PictureContents contents;
     // How the object was last seen, to tell whether it holds still.
     std::uint64_t seenVersion = 0;
     Matrix seenMatrix;  // device matrix
@@ -209,19 +254,21 @@ public:
     }
 };
 
-// Finds the device areas whose picture changed since the last renderStage: walks down only
-// into objects that changed, comparing each with its record.
+// Finds the device areas whose picture changed since the objects were last recorded: walks down
+// only into objects that changed, comparing each with its record. The records are the objects'
+// own (what the last renderStage showed), or those of a cached picture.
 class DamagePass {
 public:
-    explicit DamagePass(const PixelRect& target) : target_(target), within_(target) {}
+    explicit DamagePass(const PixelRect& target, DamageRecords* records = nullptr)
+        : target_(target), within_(target), records_(records) {}
 
     void collect(const DisplayObject& o, const Matrix& device, bool asRoot) {
         const Matrix m = asRoot ? device : o.matrix().then(device);
-        DamageRecord& r = cacheIn(o.cache_).damage;
+        DamageRecord& r = record(o);
         const DamageRecord now = snapshot(o, m, asRoot);
         if (!r.valid) {
             add(now.extent);
-            refreshChildren(o, m);
+            recordChildren(o, m);
         } else if (!r.shown && !now.shown) {
             // Hidden before and now: nothing shows, whatever changed.
         } else if (r.version == now.version && r.samePlacement(now)) {
@@ -231,7 +278,7 @@ public:
             // (What shows through a true mask is repainted whole: it is composited as one picture.)
             add(r.extent);
             add(now.extent);
-            refreshChildren(o, m);
+            recordChildren(o, m);
         } else {
             // A change inside a container clipped by its mask shows only through the mask's window.
             const PixelRect outer = within_;
@@ -243,9 +290,22 @@ public:
         r = now;
     }
 
+    // Records `o`'s descendants as they are now, `m` being `o`'s device matrix.
+    void recordChildren(const DisplayObject& o, const Matrix& m) {
+        const auto* c = o.asContainer();
+        if (c == nullptr) return;
+        for (const auto& child : c->children()) {
+            const Matrix cm = child->matrix().then(m);
+            record(*child) = snapshot(*child, cm, false);
+            recordChildren(*child, cm);
+        }
+    }
+
     std::vector<PixelRect> rects;
 
 private:
+    DamageRecord& record(const DisplayObject& o) { return records_ ? (*records_)[&o] : cacheIn(o.cache_).damage; }
+
     DamageRecord snapshot(const DisplayObject& o, const Matrix& m, bool asRoot) const {
         DamageRecord d;
         d.valid = true;
@@ -265,24 +325,16 @@ private:
         return d;
     }
 
-    void refreshChildren(const DisplayObject& o, const Matrix& m) {
-        const auto* c = o.asContainer();
-        if (c == nullptr) return;
-        for (const auto& child : c->children()) {
-            const Matrix cm = child->matrix().then(m);
-            cacheIn(child->cache_).damage = snapshot(*child, cm, false);
-            refreshChildren(*child, cm);
-        }
-    }
-
     void add(const PixelRect& r) {
         const PixelRect seen = r.intersect(within_);
-        if (!seen.empty()) rects.push_back(seen);
+        // (What changed without moving is there twice, before and after.)
+        if (!seen.empty() && (rects.empty() || !(rects.back() == seen))) rects.push_back(seen);
     }
 
     PixelRect target_;
     // What can show of the objects being walked: the target cut by the masks above them.
     PixelRect within_;
+    DamageRecords* records_;
 };
 
 // One render call: walks the tree drawing, compositing and caching.
@@ -395,12 +447,17 @@ private:
 
     RenderCache& entry(const DisplayObject& o) { return cacheIn(o.cache_); }
 
-    // Same picture, same place, same look as the last time it was seen.
+    // Same picture, same place, same look as the last time it was seen; or hidden then and now
+    // (whatever changes inside, it draws nothing).
     bool heldStill(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
         const RenderCache& c = entry(o);
+        if (drawsNothing(o)) return !c.seenVisible;
         return c.seenVersion == o.version_ && c.seenMatrix == trueMatrix(m) && c.seenColor == ct &&
                c.seenVisible == o.visible();
     }
+
+    // Hidden, and no other object's mask (a mask is drawn whatever its visibility).
+    static bool drawsNothing(const DisplayObject& o) { return !o.visible() && o.maskOwner() == nullptr; }
 
     void remember(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
         RenderCache& c = entry(o);
@@ -466,22 +523,33 @@ private:
         return end;
     }
 
-    // Children [from, end) of `c`, all holding still, as one picture.
+    // Children [from, end) of `c`, all holding still, as one picture; one by one when they lie
+    // apart (bars along the edges: their picture would be mostly empty, composited for nothing).
     void run(const DisplayObjectContainer& c, std::size_t from, std::size_t end, cairo_t* cr,
              const Matrix& m, const PixelRect& clip, bool withStageBackground) {
         const auto& kids = c.children();
         std::vector<RunMember> key;
         PixelRect area = withStageBackground ? target_ : PixelRect{};
+        double membersShown = 0;  // pixels of the target, counted per member
         for (std::size_t i = from; i < end; ++i) {
             const DisplayObject& k = *kids[i];
-            key.push_back({&k, k.version_, k.matrix(), k.colorTransform(), k.visible()});
+            // (A hidden child is in the picture as nothing, whatever changes inside it.)
+            key.push_back(drawsNothing(k) ? RunMember{&k, 0, {}, {}, false}
+                                          : RunMember{&k, k.version_, k.matrix(), k.colorTransform(), true});
             const auto& b = k.cachedSubtreeBounds();
-            if (b && k.visible() && k.maskOwner() == nullptr)
-                area = area.united(PixelRect::around(k.matrix().then(m).transformRect(*b)));
+            if (b && k.visible() && k.maskOwner() == nullptr) {
+                const PixelRect extent = PixelRect::around(k.matrix().then(m).transformRect(*b));
+                area = area.united(extent);
+                membersShown += extent.intersect(target_).area();
+            }
+        }
+        if (!withStageBackground && membersShown < kMinRunFill * area.intersect(target_).area()) {
+            for (std::size_t i = from; i < end; ++i) node(*kids[i], cr, m, clip, false);
+            return;
         }
         const PixelRect need = area.intersect(clip);
         const PixelRect wanted = area;
-        area = area.intersect(cover_);
+        area = pictureArea(wanted, true);
         const bool complete = area == wanted;
         auto& runs = entry(c).runs;
         auto it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) { return r.key == key; });
@@ -500,7 +568,7 @@ private:
             runs.erase(it);
         }
         if (need.empty()) return;
-        if (area.area() > maxCachePixels_) {
+        if (area.empty()) {
             for (std::size_t i = from; i < end; ++i) node(*kids[i], cr, m, clip, false);
             return;
         }
@@ -518,7 +586,6 @@ private:
         --building_;
         fresh.picture.builtWith = m;
         fresh.picture.complete = complete;
-        fresh.picture.opaque = withStageBackground;
         ++stats_.cachesBuilt;
         paint(cr, fresh.picture, {double(area.x), double(area.y)}, 1, clip);
         runs.push_back(std::move(fresh));
@@ -532,6 +599,30 @@ private:
         p.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.w, area.h);
         p.origin = area;
         cairo_t* pcr = cairo_create(p.surface);
+        drawInto(pcr, area, draw);
+        cairo_destroy(pcr);
+        if (!baked.isIdentity()) applyColorTransform(p.surface, baked);
+        p.opaque = opaqueWithin(p.surface, {0, 0, area.w, area.h});
+        return p;
+    }
+
+    // Whether every pixel of `r` in `image` is opaque (a stage's background, a sky).
+    static bool opaqueWithin(cairo_surface_t* image, const PixelRect& r) {
+        cairo_surface_flush(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + r.x;
+            std::uint32_t all = 0xFF000000;
+            for (int x = 0; x < r.w; ++x) all &= row[x];  // a loop the compiler vectorises
+            if (all < 0xFF000000) return false;
+        }
+        return true;
+    }
+
+    // Runs `draw` on `pcr`, a picture's context, the picture's corner being at device `area`'s.
+    template <class Draw>
+    void drawInto(cairo_t* pcr, const PixelRect& area, Draw&& draw) {
         const Matrix savedToTarget = toTarget_;
         const PixelRect savedTarget = target_, savedCover = cover_;
         toTarget_ = Matrix::translation(area.x, area.y).then(savedToTarget);
@@ -540,9 +631,6 @@ private:
         toTarget_ = savedToTarget;
         target_ = savedTarget;
         cover_ = savedCover;
-        cairo_destroy(pcr);
-        if (!baked.isIdentity()) applyColorTransform(p.surface, baked);
-        return p;
     }
 
     // The device pixels of `clip` that a picture covers with its corner at the whole pixel `at`.
@@ -605,21 +693,25 @@ private:
     }
 
     // The object's own cached picture placed for this frame, built now when the object's picture
-    // stayed the same since the last frame (it may have moved) and is worth it; std::nullopt:
-    // draw it directly.
+    // stayed the same since the last frame (it may have moved) and is worth it, or repainted
+    // where something inside changed when that is little of it; std::nullopt: draw it directly.
     std::optional<Point> cachedPicture(const DisplayObject& o, const Matrix& m, const PixelRect& extent,
                                        const PixelRect& visible, const ColorTransform& baked, bool still,
                                        bool samePicture) {
         RenderCache& c = entry(o);
-        if (c.builtVersion == o.version_) {
-            if (const auto place = c.picture.placeFor(m, visible, !still && building_ == 0)) {
+        if (const auto place = c.picture.placeFor(m, visible, !still && building_ == 0)) {
+            if (c.builtVersion == o.version_ || repaintChanges(o, c, baked)) {
                 c.runs.clear();  // not needed while the whole picture serves
                 ++stats_.cachesReused;
                 return place;
             }
+            // Its records now describe what it no longer shows.
+            c.picture.drop();
+            c.contents.clear();
         }
-        const PixelRect area = extent.intersect(cover_);
-        if (building_ > 0 || area.area() > maxCachePixels_) return std::nullopt;
+        const PixelRect area = pictureArea(extent, still);
+        // (The stage's picture is the target itself.)
+        if (building_ > 0 || area.empty() || isStage(o)) return std::nullopt;
         if (!o.cacheAsBitmap()) {
             if (!samePicture || c.rejectedVersion == o.version_) return std::nullopt;
             // A moving container is drawn from its children's pictures: a picture of its own would
@@ -638,10 +730,85 @@ private:
         --building_;
         c.picture.builtWith = m;
         c.picture.complete = area == extent;
-        c.picture.opaque = isStage(o);
         c.builtVersion = o.version_;
+        recordContents(o, c, extent);
         ++stats_.cachesBuilt;
         return Point{double(area.x), double(area.y)};
+    }
+
+    // The matrix that draws `o` into its picture `p`.
+    static Matrix inPicture(const Picture& p) {
+        return p.builtWith.then(Matrix::translation(-p.origin.x, -p.origin.y));
+    }
+
+    static PixelRect wholeOf(const Picture& p) {
+        return {0, 0, cairo_image_surface_get_width(p.surface), cairo_image_surface_get_height(p.surface)};
+    }
+
+    // Remembers what a container's fresh picture shows.
+    static void recordContents(const DisplayObject& o, RenderCache& c, const PixelRect& extent) {
+        PictureContents& held = c.contents;
+        held.clear();
+        if (o.asContainer() == nullptr) return;
+        held.contentVersion = o.contentVersion_;
+        held.extent = extent;
+        DamagePass(wholeOf(c.picture), &held.descendants).recordChildren(o, inPicture(c.picture));
+        held.recordedWhole = held.descendants.size();
+    }
+
+    // Brings a container's picture up to date by repainting only what changed inside it since it
+    // was drawn; false (the picture left out of date) when that is not little of it: its own
+    // drawing, its children or its bounds changed, or the changes cover much of it.
+    bool repaintChanges(const DisplayObject& o, RenderCache& c, const ColorTransform& baked) {
+        PictureContents& held = c.contents;
+        const auto& bounds = o.cachedSubtreeBounds();
+        if (o.asContainer() == nullptr || held.contentVersion != o.contentVersion_ || !bounds ||
+            !(PixelRect::around(c.picture.builtWith.transformRect(*bounds)) == held.extent))
+            return false;
+        // Objects that came and went inside leave records behind: past a point, start afresh.
+        if (held.descendants.size() > 2 * held.recordedWhole + kMaxDamageRects) return false;
+        const PixelRect whole = wholeOf(c.picture);
+        const Matrix m = inPicture(c.picture);
+        DamagePass changes(whole, &held.descendants);
+        for (const auto& child : o.asContainer()->children()) changes.collect(*child, m, false);
+        std::vector<PixelRect>& rects = changes.rects;
+        mergeWhenMany(rects);
+        mergeOverlapping(rects);
+        double area = 0;
+        for (const PixelRect& r : rects) area += r.area();
+        if (area > kMaxRepaintShare * whole.area()) return false;
+        // Cleared and drawn again in one pass through all of them, as the target is repainted.
+        cairo_t* pcr = cairo_create(c.picture.surface);
+        PixelRect changed;
+        for (const PixelRect& r : rects) {
+            cairo_rectangle(pcr, r.x, r.y, r.w, r.h);
+            changed = changed.united(r);
+        }
+        cairo_clip(pcr);
+        cairo_set_operator(pcr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(pcr);
+        cairo_set_operator(pcr, CAIRO_OPERATOR_OVER);
+        ++building_;
+        drawInto(pcr, c.picture.origin,
+                 [&](cairo_t* cr, const Matrix&, const PixelRect&) { subtree(o, cr, m, changed); });
+        --building_;
+        cairo_destroy(pcr);
+        if (!baked.isIdentity())
+            for (const PixelRect& r : rects) applyColorTransform(c.picture.surface, baked, {r.x, r.y, r.w, r.h});
+        for (const PixelRect& r : rects) c.picture.opaque = c.picture.opaque && opaqueWithin(c.picture.surface, r);
+        c.builtVersion = o.version_;
+        ++stats_.cachesRepainted;
+        return true;
+    }
+
+    // The device area a picture of something spanning `extent` covers: as much of the target and
+    // its margin as it spans, or when that is too large for a picture and it holds still, what
+    // it shows of the target (a background reaching far past the stage); empty: too large.
+    PixelRect pictureArea(const PixelRect& extent, bool still) const {
+        const PixelRect covered = extent.intersect(cover_);
+        if (covered.area() <= maxCachePixels_) return covered;
+        const PixelRect shown = extent.intersect(target_);
+        return still && shown.area() <= maxCachePixels_ ? shown : PixelRect{};
     }
 
     // Drawing cost of a subtree, counted up to `limit`.
@@ -690,9 +857,6 @@ Renderer::~Renderer() = default;
 namespace {
 // Marks the surfaces a renderer has drawn on, to know a surface it has not seen.
 const cairo_user_data_key_t kDrawnBy{};
-
-// At most this many separate rectangles are repainted; more are merged into their bounds.
-constexpr std::size_t kMaxDamageRects = 12;
 }  // namespace
 
 void Renderer::invalidate() { lastTarget_ = nullptr; }
@@ -725,11 +889,7 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target, const Vi
         for (const Rectangle& b : approximate_)
             rects.push_back(PixelRect{int(b.x), int(b.y), int(b.width), int(b.height)}.intersect(stageArea));
     approximate_.clear();
-    if (rects.size() > kMaxDamageRects) {
-        PixelRect bounds;
-        for (const PixelRect& r : rects) bounds = bounds.united(r);
-        rects = {bounds};
-    }
+    mergeWhenMany(rects);
     damage_.clear();
     for (const PixelRect& r : rects) {
         damage_.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
