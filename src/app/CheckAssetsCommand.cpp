@@ -108,6 +108,16 @@ constexpr RequiredAction kRequiredActions[] = {
     {"PopBtnCloseShare", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
     {"SoftMask", 1, FrameAction::Kind::CacheAsBitmap, "", "frame 1 draws the gradient mask through a bitmap cache"},
     {"TitleOnOff", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"DoorNormal", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"Door601", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"SelectClearMark", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"SelectClearMark", 12, FrameAction::Kind::Stop, "", "the clear mark's landing ends on frame 12"},
+    {"SelectFukidashi", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"SelectFukidashi", 40, FrameAction::Kind::Stop, "", "the speech bubble ends on frame 40"},
+    {"EriaItem", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"EriaItem", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
+    {"WordItem", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"WordItem", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
 };
 
 struct RequiredChild {
