@@ -21,6 +21,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
+#include "system/ads/Ad.h"
 #include "system/input/MyClickManager.h"
 #include "system/scene/SceneAds.h"
 #include "system/scene/SceneController.h"
@@ -143,6 +144,7 @@ void GameScene::_start() {
     SoundMaster& sound = *root().soundMaster;
     sound.playCurrentNoBGM();
     if (bgmNo) bgmNo->setText(std::to_string(sound.currentNo()));
+    if (root().ad_fotter) root().ad_fotter->_start();
     BaseScene::_start();
     registerControls();
     if (rt::Stage* s = root().root()->stage(); s && keyListener_ == 0)
@@ -398,6 +400,8 @@ void GameScene::openAnswerPop() {
         save.setWordData(word);
     }
     bool lastRoom = collectFlg && saveCorrectAnswer();
+    // The answer popup shows its own banner; the footer's web view would lie above the popup.
+    if (root().ad_fotter) root().ad_fotter->_stop();
     if (!answerPop) answerPop = std::make_shared<AnswerPop>();
     if (answerPop->parent() != this) addChild(answerPop);
     answerPop->_set(closeFunc(), collectFlg, capture);

@@ -8,12 +8,11 @@
 
 #include "Main.h"
 #include "ShellTestSupport.h"
-#include "common/TitleAdverts.h"
 #include "platform/HeadlessPlatform.h"
 #include "support/TempDir.h"
 
 // The shell's ad manager side with the title's: it records what the title switches and opens.
-class TitleFakeAds : public FakeAds, public TitleAdverts {
+class TitleFakeAds : public FakeAds {
 public:
     using FakeAds::FakeAds;
     void setSceneChangeOn(bool on) override { calls.push_back(std::string("scene change ") + (on ? "on" : "off")); }
@@ -23,7 +22,6 @@ public:
         calls.push_back("house ad");
         ++zengamen;
     }
-    void _start_jishaWall() override { calls.push_back("app wall"); }
 };
 
 // The game's root on a headless device with the game's screens (or all of them but the select
