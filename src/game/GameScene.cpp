@@ -14,6 +14,7 @@
 #include "Popup/PopupParts.h"
 #include "Popup/QuistionPop.h"
 #include "SaveDataManager.h"
+#include "common/DesktopKeys.h"
 #include "common/MyUtil.h"
 #include "lib/KUtil.h"
 #include "lib/Pro.h"
@@ -517,12 +518,12 @@ void GameScene::onKey(rt::Event& e) {
         if (key == "Down") at.y += step;
         at.x = std::clamp(at.x, double(tapLeft), double(tapRight));
         at.y = std::clamp(at.y, double(tapTop), double(tapBottom));
-        tapAt(at);
+        if (rt::Stage* s = root().root()->stage()) DesktopKeys::tapAt(*s, at);
     } else if (key == "Enter" || key == "Space") {
         if (currentPopNo == POP_NO_NONE && toAnswer && toAnswer->visible() && toAnswer->mouseEnabled())
-            tapOn(*toAnswer);
+            DesktopKeys::tapOn(*toAnswer);
     } else if (key == "Escape") {
-        if (std::shared_ptr<rt::DisplayObject> back = backButton()) tapOn(*back);
+        if (std::shared_ptr<rt::DisplayObject> back = backButton()) DesktopKeys::tapOn(*back);
     }
 }
 
@@ -541,19 +542,6 @@ std::shared_ptr<rt::DisplayObject> GameScene::backButton() const {
     } else if (header) {
         button = header->toStageBack;
     }
-    auto pressable = rt::as<rt::InteractiveObject>(button);
-    if (!pressable || !pressable->visible() || !pressable->mouseEnabled()) return nullptr;
-    return button;
+    return DesktopKeys::pressable(button.get()) ? button : nullptr;
 }
 
-void GameScene::tapOn(const rt::DisplayObject& object) const {
-    rt::Rectangle r = object.getBounds(object.root());
-    tapAt({r.x + r.width / 2, r.y + r.height / 2});
-}
-
-void GameScene::tapAt(const rt::Point& stagePoint) const {
-    rt::Stage* s = root().root()->stage();
-    if (!s) return;
-    s->dispatchPointer(rt::PointerKind::Press, stagePoint.x, stagePoint.y);
-    s->dispatchPointer(rt::PointerKind::Release, stagePoint.x, stagePoint.y);
-}

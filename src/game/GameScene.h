@@ -122,8 +122,6 @@ private:
     void onKey(rt::Event& e);
     bool keyMovesMark() const;
     std::shared_ptr<rt::DisplayObject> backButton() const;
-    void tapOn(const rt::DisplayObject& object) const;
-    void tapAt(const rt::Point& stagePoint) const;
 
     void toGameScene() const;
     void toSelectScene() const;

@@ -7,6 +7,7 @@
 #include "Popup/EndPop.h"
 #include "Popup/KeyWordComment.h"
 #include "Popup/LineAtPop.h"
+#include "Popup/PopupParts.h"
 #include "Popup/ReviewPop.h"
 #include "SaveDataManager.h"
 #include "Select/Commentary.h"
@@ -158,9 +159,8 @@ void SelectScene::_start() {
     SoundMaster& sound = *root_.soundMaster;
     sound.playCurrentNoBGM();
     showBgmNo();
-    SceneAds* ads = root_.adManager.get();
-    if (ads && ads->sinsaCheck()) {
-        if (auto* banner = dynamic_cast<SelectAdverts*>(ads)) banner->_start_adFotter();
+    if (sinsaCheck()) {
+        startFooterBanner();
     } else {
         stageDoors_->growMeter(METER_GROW_WITHOUT_BANNER, 0, METER_GROW_WITHOUT_BANNER / 2);
         keyWordList_->growMeter(METER_GROW_WITHOUT_BANNER, 0, METER_GROW_WITHOUT_BANNER / 2);
@@ -171,22 +171,31 @@ void SelectScene::_start() {
     keyWordList_->initScroll();
     BaseScene::_start();
     registerControls();
-    keys_.listen(root_.services().stage, [this](std::string_view key) {
-        if (key == "Escape" && currentPopNo == POP_NO_NONE && selectStat_ != SELECT_STAT_AUTO_NEXT)
-            request(CLICK_FLG_TO_BACK);
-    });
+    keys_.listen(root_.services().stage, [this](std::string_view key) { onKey(key); });
 
     StoreData& data = root_.so->data;
     int request = 0;
     if (data.get(kBegginWord).toInt() == 1)
         request = CLICK_FLG_TO_KEYWORD_COMMENT;
-    else if (data.get(ReviewPop::REVIEW_KEY).toInt() == 0 && ads && ads->sinsaCheck() && root_.clearCntCheck())
+    else if (data.get(ReviewPop::REVIEW_KEY).toInt() == 0 && sinsaCheck() && root_.clearCntCheck())
         request = CLICK_FLG_TO_REVIEW_POP;
     if (request != 0) {
         setClickFlg(request);
         specialPopTmpStat_ = selectStat_;
         selectStat_ = SELECT_STAT_IDLE;
     }
+}
+
+// ---- The ad manager: the store-review gate and the footer banner, reached only here ----
+
+bool SelectScene::sinsaCheck() const { return root_.adManager && root_.adManager->sinsaCheck(); }
+
+void SelectScene::startFooterBanner() const {
+    if (auto* banner = dynamic_cast<SelectAdverts*>(root_.adManager.get())) banner->_start_adFotter();
+}
+
+void SelectScene::stopBanners() const {
+    if (root_.adManager) root_.adManager->_adStopAll();
 }
 
 void SelectScene::registerControls() {
@@ -359,8 +368,10 @@ bool SelectScene::enterRoomWhenInPlace() {
     return true;
 }
 
+// Named after its class, so that the driver and the display tree can point at it.
 template <class P>
-void SelectScene::raise(const std::shared_ptr<P>& pop, int number) {
+void SelectScene::raise(const std::shared_ptr<P>& pop, int number, const char* name) {
+    pop->setName(name);
     addChild(pop);
     currentPopNo = number;
 }
@@ -372,7 +383,7 @@ void SelectScene::popupOpenFunc() {
     switch (reserved) {
         case CLICK_FLG_TO_REVIEW_POP:
             if (!reviewPop_) reviewPop_ = std::make_shared<ReviewPop>();
-            raise(reviewPop_, POP_TO_REVIEW);
+            raise(reviewPop_, POP_TO_REVIEW, "ReviewPop");
             reviewPop_->_set([this] {
                 restoreSelectStat();
                 popupCloseFunc();
@@ -380,21 +391,25 @@ void SelectScene::popupOpenFunc() {
             break;
         case CLICK_FLG_TO_LINE_AT:
             lineAtPop_ = std::make_shared<LineAtPop>();
-            raise(lineAtPop_, POP_TO_LINEAT);
+            raise(lineAtPop_, POP_TO_LINEAT, "LineAtPop");
+            // Its close button notifies at once: the popup goes there and then.
             lineAtPop_->_set([this] {
-                if (lineAtPop_ && lineAtPop_->parent()) lineAtPop_->parent()->removeChild(lineAtPop_);
-                lineAtPop_.reset();
+                if (lineAtPop_) {
+                    lineAtPop_->_remove();
+                    if (lineAtPop_->parent()) lineAtPop_->parent()->removeChild(lineAtPop_);
+                    lineAtPop_.reset();
+                }
                 popupCloseFunc();
-            }, true);
+            });
             break;
         case CLICK_FLG_TO_ENDING:
             if (!endPop_) endPop_ = std::make_shared<EndPop>();
-            raise(endPop_, POP_TO_ENDINGGO);
+            raise(endPop_, POP_TO_ENDINGGO, "EndPop");
             endPop_->_set([this] { popupCloseFunc(); });
             break;
         case CLICK_FLG_TO_KEYWORD_COMMENT:
             if (!keyWordComment_) keyWordComment_ = std::make_shared<KeyWordComment>();
-            raise(keyWordComment_, POP_TO_KEYWORD_COMMENT);
+            raise(keyWordComment_, POP_TO_KEYWORD_COMMENT, "KeyWordComment");
             keyWordComment_->_set([this] {
                 restoreSelectStat();
                 root_.so->data[kBegginWord] = 2;
@@ -410,22 +425,46 @@ void SelectScene::popupOpenFunc() {
 void SelectScene::restoreSelectStat() { selectStat_ = specialPopTmpStat_; }
 
 void SelectScene::_popup_loop() {
+    if (TimelinePopup* pop = openPopup()) pop->play_loop_flg();
+}
+
+TimelinePopup* SelectScene::openPopup() const {
     switch (currentPopNo) {
         case POP_TO_REVIEW:
-            if (reviewPop_) reviewPop_->play_loop_flg();
-            break;
+            return reviewPop_.get();
         case POP_TO_LINEAT:
-            if (lineAtPop_) lineAtPop_->play_loop_flg();
-            break;
+            return lineAtPop_.get();
         case POP_TO_ENDINGGO:
-            if (endPop_) endPop_->play_loop_flg();
-            break;
+            return endPop_.get();
         case POP_TO_KEYWORD_COMMENT:
-            if (keyWordComment_) keyWordComment_->play_loop_flg();
-            break;
+            return keyWordComment_.get();
         default:
-            break;
+            return nullptr;
     }
+}
+
+// ---- Keys: each does what the finger would on the same control ----
+
+void SelectScene::onKey(std::string_view key) {
+    std::shared_ptr<rt::DisplayObject> button;
+    if (key == "Escape") {
+        button = backButton();
+    } else if ((key == "Up" || key == "Down") && currentPopNo == POP_NO_NONE && scrollStat_ == SCROLL_STAGE_WAIT) {
+        button = key == "Up" ? stageDoors_->upButton() : stageDoors_->downButton();
+    }
+    if (DesktopKeys::pressable(button.get())) DesktopKeys::tapOn(*button);
+}
+
+// The open popup's way out (its close button, or on the review request's first two pages the
+// button that ends the request), else the header's back button.
+std::shared_ptr<rt::DisplayObject> SelectScene::backButton() const {
+    TimelinePopup* pop = openPopup();
+    if (!pop) return header_->toStageBack();
+    for (const char* path : {"animIn/toClose", "animIn/toEnd", "animIn/toEnd2"}) {
+        auto button = popupPart<rt::DisplayObject>(pop, path);
+        if (DesktopKeys::pressable(button.get())) return button;
+    }
+    return nullptr;
 }
 
 void SelectScene::antenSet(int view, int wait) {
@@ -483,7 +522,7 @@ void SelectScene::showView(int view) {
 
 void SelectScene::_remove() {
     keys_.stop();
-    if (root_.adManager) root_.adManager->_adStopAll();
+    stopBanners();
     stopPlayLoop();
     root_.myClickManager->removeEventListenerAll(this);
 }

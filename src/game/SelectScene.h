@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "common/BaseScene.h"
 #include "common/DesktopKeys.h"
@@ -16,6 +17,7 @@ class LineAtPop;
 class Main;
 class ReviewPop;
 class StageDoors;
+class TimelinePopup;
 namespace Select {
 class Header;
 }
@@ -88,6 +90,12 @@ protected:
     void _popup_loop() override;
 
 private:
+    bool sinsaCheck() const;
+    void startFooterBanner() const;
+    void stopBanners() const;
+    TimelinePopup* openPopup() const;
+    void onKey(std::string_view key);
+    std::shared_ptr<rt::DisplayObject> backButton() const;
     void fitToDisplay();
     void keywordMarkSet();
     void registerControls();
@@ -108,7 +116,7 @@ private:
     void changeTo(const char* scene, bool interAd);
     void restoreSelectStat();
     template <class P>
-    void raise(const std::shared_ptr<P>& pop, int number);
+    void raise(const std::shared_ptr<P>& pop, int number, const char* name);
 
     Main& root_;
     std::shared_ptr<Select::Header> header_;
@@ -119,7 +127,7 @@ private:
     std::shared_ptr<rt::MovieClip> changeBGM_;
     std::shared_ptr<rt::TextField> bgmNo_;
     std::unique_ptr<AntenSprite> fade_;
-    // The desktop's Escape key presses the back button while no popup is open.
+    // Escape presses the open popup's way out or the back button; Up and Down the page buttons.
     DesktopKeys keys_;
     std::shared_ptr<ReviewPop> reviewPop_;
     std::shared_ptr<LineAtPop> lineAtPop_;

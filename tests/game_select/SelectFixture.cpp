@@ -19,7 +19,7 @@ void SelectTest::startAtTitle(const std::string& profile) {
     device_ = std::make_unique<platform::HeadlessPlatform>(
         platform::HeadlessOptions{.device = profile, .dataDir = dir / "data"});
     root_ = std::make_unique<Main>(device_->services(), MainSetup{});
-    auto fake = std::make_unique<FakeAds>(device_->clock());
+    auto fake = std::make_unique<SelectFakeAds>(device_->clock());
     ads = fake.get();
     ads->sinsa = false;
     root_->adManager = std::move(fake);
@@ -62,9 +62,9 @@ void SelectTest::tapOn(const rt::DisplayObject& object) {
     device_->tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-void SelectTest::clearStage(int stage) {
-    Pro& pro = *root_->pro;
-    SaveDataManager& save = *root_->saveData;
+void clearStage(Main& root, int stage) {
+    Pro& pro = *root.pro;
+    SaveDataManager& save = *root.saveData;
     int first = pro.idToNextStageNo(stage);
     for (int q = first; q < first + pro.getStageCnt(stage); ++q) save.setEriasStatus(q, PlayStatus::CLEAR);
     save.setStagesStatus(stage, PlayStatus::CLEAR);

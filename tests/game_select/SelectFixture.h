@@ -7,10 +7,21 @@
 #include <string>
 
 #include "Main.h"
+#include "Select/SelectAdverts.h"
 #include "SelectScene.h"
 #include "ShellTestSupport.h"
 #include "platform/HeadlessPlatform.h"
 #include "support/TempDir.h"
+
+// The shell's ad manager side with the select screen's: it records the footer banner's starts.
+class SelectFakeAds : public FakeAds, public SelectAdverts {
+public:
+    using FakeAds::FakeAds;
+    void _start_adFotter() override { calls.push_back("footer started"); }
+};
+
+// Every question of the stage solved and the stage cleared.
+void clearStage(Main& root, int stage);
 
 // The game's root on a headless device with the real title, select and ending screens and an
 // ad manager that records its calls. A test writes the progress it needs while the title runs,
@@ -32,14 +43,13 @@ protected:
     void tapOn(const rt::DisplayObject& object);
     void tick(int n = 1) { device_->ticks(n); }
 
-    // Progress helpers: every question of the stage solved and the stage cleared.
-    void clearStage(int stage);
+    void clearStage(int stage) { ::clearStage(*root_, stage); }
 
     Main& root() { return *root_; }
     platform::HeadlessPlatform& device() { return *device_; }
 
     TempDir dir{"select"};
-    FakeAds* ads = nullptr;
+    SelectFakeAds* ads = nullptr;
     std::unique_ptr<platform::HeadlessPlatform> device_;
     std::unique_ptr<Main> root_;
 };

@@ -59,6 +59,8 @@ TEST_F(SelectTest, AfterAClearedRoomItsDoorClosesWithTheClearMarkAndTheNextDoorB
     EXPECT_EQ(left.currentStatus(), Door::DOOR_STATUS_OPEN);
     EXPECT_NEAR(opened.colorTransform().redMultiplier, 0.3, 1e-9);  // dark since the build
     EXPECT_EQ(root().saveData->getStagesStatus(2), PlayStatus::NOT_CLEAR);
+    // The doors are not registered yet, but the page buttons already show floor 1.
+    EXPECT_EQ(scene.stageDoors().downButton()->currentFrame(), 3);
 
     tick(SelectScene::DOOR_CLOSE_ACTION_WAIT);
     EXPECT_EQ(left.currentStatus(), Door::DOOR_STATUS_IN_OK);

@@ -1,5 +1,6 @@
 #include "Select/Commentary.h"
 
+#include "Game/StageControll.h"
 #include "Main.h"
 #include "SaveDataManager.h"
 #include "Select/ViewPlace.h"
@@ -10,12 +11,6 @@
 #include "runtime/BitmapData.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
-
-namespace {
-
-constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
-
-}  // namespace
 
 Commentary::Commentary(std::shared_ptr<const rt::TimelineDef> timeline) : MovieClip(std::move(timeline)) {
     stop();
@@ -52,7 +47,7 @@ void Commentary::commentSet(int keyword) {
 }
 
 std::shared_ptr<rt::BitmapData> Commentary::screenshot(const std::string& captureId) {
-    auto picture = rt::as<rt::MovieClip>(rt::Library::shared().create("StageSet" + captureId));
+    auto picture = rt::as<rt::MovieClip>(rt::Library::shared().create(StageControll::picturePrefix + captureId));
     if (!picture) return nullptr;
     picture->gotoAndStop(picture->totalFrames());
     auto capture = picture->getChildByName("capture");
@@ -62,13 +57,7 @@ std::shared_ptr<rt::BitmapData> Commentary::screenshot(const std::string& captur
     for (const auto& part : {capture, hitZone}) {
         if (part) part->setVisible(false);
     }
-    double w = zone->width(), h = zone->height();
-    auto shot = std::make_shared<rt::BitmapData>(int(w), int(h), false, kOpaqueBlack);
-    rt::Matrix shift;
-    shift.tx = -(zone->x() - w / 2);
-    shift.ty = -(zone->y() - h / 2);
-    shot->draw(*picture, shift);
-    return shot;
+    return StageControll::captureZone(*picture, *zone);
 }
 
 void Commentary::showScreenshot(const std::string& captureId) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/StageControll.h"
 #include "Main.h"
 #include "common/ChildOrStandIn.h"
 #include "common/MyUtil.h"
@@ -75,7 +76,7 @@ void Door::statusSetOpen() {
 void Door::showRoomPicture() {
     if (interior_->getChildByName(kRoomPictureName)) return;
     rt::Library& library = rt::Library::shared();
-    std::string name = "StageSet" + std::to_string(currentRoomNo_) + "_1";
+    std::string name = StageControll::picturePrefix + std::to_string(currentRoomNo_) + "_1";
     if (!library.has(name)) return;
     auto picture = library.create(name);
     if (!picture) return;

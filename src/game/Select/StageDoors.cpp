@@ -38,6 +38,8 @@ StageDoors::StageDoors(std::shared_ptr<const rt::TimelineDef> timeline) : MovieC
     addScrollFiller();
     layoutMeter();
     currentPage_ = clampFloor(Main::getInstance()->pro->lastOpenPage);
+    // Right from the first frame, also while a newly opened door keeps the buttons unregistered.
+    pageButtonsRefresh();
 }
 
 StageDoors::~StageDoors() = default;
