@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "Game/RoomZones.h"
 #include "PopupLineRule.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Cast.h"
@@ -126,9 +127,7 @@ struct RequiredChild {
     const char* child;
 };
 
-// Room pictures are drawn in stage coordinates; only this rectangle is seen between the header
-// and the answer button, and a spot must be big enough to find and to tap.
-constexpr rt::Rectangle kPictureArea{0, 180, 640, 760};
+// A spot must be big enough to find and to tap.
 constexpr double kMinZoneSide = 60;
 constexpr double kZoneTolerance = 0.01;
 
@@ -318,28 +317,24 @@ private:
                     add(def, "", hit.name + " overlaps " + zoom.name + where);
     }
 
-    // The zones of the frame as the game finds them: direct children, and the hit zones and
-    // capture inside an inHitZone holder.
+    // The zones of the frame as the game finds them (a zone in the inHitZone holder is named
+    // after it).
     static std::vector<std::pair<std::string, std::shared_ptr<rt::DisplayObject>>> zonesOf(rt::MovieClip& picture) {
         std::vector<std::pair<std::string, std::shared_ptr<rt::DisplayObject>>> zones;
-        auto isZone = [](const std::string& n) {
-            return n == "hitZone" || n == "hitZoneSub" || n == "capture" || n.rfind("zoomZone", 0) == 0;
-        };
-        for (const auto& child : picture.children()) {
-            if (isZone(child->name())) zones.emplace_back(child->name(), child);
-            const auto* holder = child->name() == "inHitZone" ? child->asContainer() : nullptr;
-            if (!holder) continue;
-            for (const auto& inner : holder->children())
-                if (inner->name() == "hitZone" || inner->name() == "hitZoneSub" || inner->name() == "capture")
-                    zones.emplace_back("inHitZone." + inner->name(), inner);
+        RoomZones found = RoomZones::of(picture);
+        for (const auto& zone : {found.hitZone, found.hitZoneSub, found.capture}) {
+            if (!zone) continue;
+            std::string holder = zone->parent() == &picture ? "" : "inHitZone.";
+            zones.emplace_back(holder + zone->name(), zone);
         }
+        for (const RoomZones::ZoomZone& zoom : found.zoomZones) zones.emplace_back(zoom.zone->name(), zoom.zone);
         return zones;
     }
 
     static bool insidePictureArea(const rt::Rectangle& box) {
-        return box.left() >= kPictureArea.left() - kZoneTolerance && box.top() >= kPictureArea.top() - kZoneTolerance &&
-               box.right() <= kPictureArea.right() + kZoneTolerance &&
-               box.bottom() <= kPictureArea.bottom() + kZoneTolerance;
+        const rt::Rectangle& area = RoomZones::PICTURE_AREA;
+        return box.left() >= area.left() - kZoneTolerance && box.top() >= area.top() - kZoneTolerance &&
+               box.right() <= area.right() + kZoneTolerance && box.bottom() <= area.bottom() + kZoneTolerance;
     }
 
     static bool isSeen(const rt::DisplayObject& zone, const rt::MovieClip& picture) {
