@@ -89,7 +89,7 @@ std::string describeRect(const rt::Rectangle& r) {
 // The display area in stage coordinates: the stage centred in the device's screen shape.
 rt::Rectangle displayRect(const DeviceInfo& device) {
     DisplayArea area = DisplayArea::forScreen(device.screenWidth, device.screenHeight);
-    return {-(area.width - rt::Stage::kWidth) / 2, -(area.height - rt::Stage::kHeight) / 2, double(area.width),
+    return {(rt::Stage::kWidth - area.width) / 2, (rt::Stage::kHeight - area.height) / 2, double(area.width),
             double(area.height)};
 }
 
@@ -328,10 +328,11 @@ private:
         if (w.size() >= 2 && w[1] == "state") return expectState(w);
         if (w.size() >= 2 && w[1] == "opened") return expectOpened(w);
         if (w.size() != 3)
-            return std::string("needs expect @PATH visible|hidden|absent, expect scene NAME, expect store KEY VALUE, "
+            return std::string("needs expect @PATH visible|hidden|absent|inside, expect scene NAME, expect store KEY VALUE, "
                                "expect state KEY VALUE or expect opened TEXT");
         const std::string& want = w[2];
-        if (want != "visible" && want != "hidden" && want != "absent") return "unknown expectation \"" + want + "\" (visible, hidden or absent)";
+        if (want != "visible" && want != "hidden" && want != "absent" && want != "inside")
+            return "unknown expectation \"" + want + "\" (visible, hidden, absent or inside)";
         if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
         rt::DisplayObject* o = nullptr;
         Failure missing = object(w[1], o);
@@ -341,7 +342,13 @@ private:
         }
         if (missing) return "expected " + w[1] + " " + want + ", but " + *missing;
         Failure hidden = hiddenReason(*o, p_.device());
-        if (want == "visible" && hidden) return "expected " + w[1] + " visible, but " + *hidden;
+        if ((want == "visible" || want == "inside") && hidden) return "expected " + w[1] + " " + want + ", but " + *hidden;
+        if (want == "inside") {
+            rt::Rectangle bounds = stageBounds(*o), display = displayRect(p_.device());
+            if (bounds.intersection(display) == bounds) return std::nullopt;
+            return "expected " + w[1] + " inside the display " + describeRect(display) + ", but it lies at " +
+                   describeRect(bounds);
+        }
         if (want == "hidden" && !hidden) return "expected " + w[1] + " hidden, but it is visible at " + describeRect(stageBounds(*o));
         return std::nullopt;
     }

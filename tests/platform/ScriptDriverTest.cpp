@@ -193,6 +193,22 @@ TEST_F(ScriptDriverTest, FailedExpectationsNameTheLineAndWhatWasFound) {
     }
 }
 
+TEST_F(ScriptDriverTest, InsideAsksForTheWholeObjectWithinTheDisplay) {
+    main->addChild(box("edge", 600, 1000, 80, 80, 0x00FF00));
+    EXPECT_EQ(run("expect @Main/menu/startBtn inside"), 0) << said;
+    EXPECT_EQ(run("expect @Main/edge visible\nexpect @Main/edge inside"), 1);
+    EXPECT_EQ(said, "test.txt:2: expect @Main/edge inside: expected @Main/edge inside the display (0, 0) 640 x 1120, "
+                    "but it lies at (600, 1000) 80 x 80\n");
+    EXPECT_EQ(run("expect @Main/popup inside"), 1);
+    EXPECT_EQ(said, "test.txt:1: expect @Main/popup inside: expected @Main/popup inside, but it is hidden (visible is false)\n");
+
+    TempDir other;
+    HeadlessPlatform wide({.device = "ipad", .dataDir = other / "data"});
+    wide.stage().addChild(box("bar", -90, 0, 80, 80, 0x000000));
+    ScriptDriver driver(wide, nullptr);
+    EXPECT_EQ(driver.execute("expect @bar inside"), std::nullopt) << "the iPad's side bar lies in its display";
+}
+
 TEST_F(ScriptDriverTest, AHiddenAncestorHidesTheObject) {
     main->getChildByName("menu")->setVisible(false);
     EXPECT_EQ(run("expect @Main/menu/startBtn visible"), 1);
