@@ -14,6 +14,10 @@ find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 find_program(SQLITE3_CLI sqlite3 REQUIRED)
 # Debian builds cpp-httplib as a shared library; its flags must match the one it was built with.
 pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The server's HTTP core (Beast over Asio) is header-only.
+find_package(Boost 1.74 REQUIRED)
+# Records shared by many servers go to PostgreSQL.
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 # litehtml ships no pkg-config file; it parses with gumbo. Images decode through gdk-pixbuf.
 find_path(LITEHTML_INCLUDE_DIR litehtml.h PATH_SUFFIXES litehtml REQUIRED)
 find_library(LITEHTML_LIBRARY litehtml REQUIRED)

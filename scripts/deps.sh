@@ -15,15 +15,18 @@ packages=(
   # asset library, saves, network, sound decoding
   libyaml-cpp-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libcpp-httplib-dev
   nlohmann-json3-dev libvorbis-dev
-  # tests and benchmarks (Xvfb runs the window smoke test without a display)
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the server's HTTP core and its shared records
+  libboost-dev libpqxx-dev
+  # tests and benchmarks (Xvfb runs the window smoke test without a display; the server's
+  # PostgreSQL tests start a server of their own from postgresql's initdb and pg_ctl)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth postgresql
   # fuzzing: clang with libFuzzer and the sanitizers' runtime
   clang libclang-rt-14-dev
 )
-# Only needed to regenerate the sounds, to load-test the server (bench/server/run.sh) or to draw
-# the room contact sheet (tools/room_contact_sheet.sh).
+# Only needed to regenerate the sounds, to load-test the server beside nginx
+# (bench/server/run.sh) or to draw the room contact sheet (tools/room_contact_sheet.sh).
 if [[ "${KABEMI_DEV_TOOLS:-0}" == 1 ]]; then
-  packages+=(sox libsox-fmt-all vorbis-tools wrk imagemagick)
+  packages+=(sox libsox-fmt-all vorbis-tools wrk nginx imagemagick)
 fi
 
 missing=()

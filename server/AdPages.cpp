@@ -10,7 +10,8 @@ namespace {
 constexpr int kMaxSide = 4096;
 constexpr int kMaxCounter = 99999999;
 
-// The shared query keys of every ad page; absent ones fall back to the 640 x 1120 stage.
+// The shared query keys of every ad page; absent or unusable ones fall back to the 640 x
+// 1120 stage.
 struct Viewer {
     int appId;
     int displayWidth;
@@ -24,23 +25,12 @@ Viewer viewer(const Query& q) {
             q.integer("d_h", 1120, 1, kMaxSide), q.integer("xram", 0, 0, kMaxCounter), q.text("ad_id")};
 }
 
-std::string creativeBody(const Creative& c, const std::string& link, int width, int height) {
-    const int picture = std::max(1, std::min(width, height) * 3 / 5);
-    const int font = std::clamp(height / 6, 10, 28);
-    return "<a href=\"" + htmlEscape(link) + "\"><img src=\"" + emblemImage(c.accent, c.textColor) + "\" width=\"" +
-           std::to_string(picture) + "\" height=\"" + std::to_string(picture) + "\" alt=\"" + htmlEscape(c.title) +
-           "\"></a>\n<p style=\"margin:4px;font-size:" + std::to_string(font) + "px\"><b>" + htmlEscape(c.title) +
-           "</b><br>" + htmlEscape(c.text) + "</p>";
-}
-
 std::string landingPage(const Creative& c) {
     return htmlPage({c.title, c.background, c.textColor, 0, 0},
                     "<h1>" + htmlEscape(c.title) + "</h1>\n<p><img src=\"" + emblemImage(c.accent, c.textColor) +
                         "\" width=\"160\" height=\"160\" alt=\"\"></p>\n<p>" + htmlEscape(c.text) + "</p>\n<p>" +
                         htmlEscape(c.landingText) + "</p>");
 }
-
-Answer notFound() { return htmlAnswer({}, 404); }
 
 }  // namespace
 
@@ -82,37 +72,96 @@ const std::array<AdPages::Format, 6>& AdPages::formats() {
     return all;
 }
 
+AdPages::Look AdPages::lookOf(const Creative& c) {
+    Look look{htmlEscape(c.title), htmlEscape(c.text), emblemImage(c.accent, c.textColor), {}};
+    for (const Format& format : formats()) look.pageTitles.push_back(c.title + " | " + format.label);
+    look.pageTitles.push_back(c.title + " | house ad");
+    return look;
+}
+
+AdPages::AdPages(const Site& site)
+    : site_(site),
+      houseLook_(lookOf(site.config.houseAd)),
+      landingLink_(htmlEscape(site.baseUrl + "/ad/" + site.config.prefix + "/landing.php?page=")) {
+    for (const Creative& c : site.config.creatives) looks_.push_back(lookOf(c));
+}
+
 void AdPages::addTo(Router& router) const {
     const std::string folder = "/ad/" + site_.config.prefix + "/";
     for (const Format& format : formats()) {
         router.add(folder + site_.config.prefix + "_" + format.suffix + ".php",
-                   [this, &format](const Request& r) { return banner(format, r.query); });
+                   [this, &format](const Request& r, Answer& out) { banner(format, r.query, out); });
     }
-    router.add(folder + "landing.php", [this](const Request& r) { return adLanding(r.query); });
-    router.add("/app_cm/300x250_disp_ver2.php", [this](const Request& r) { return houseAd(r.query); });
-    router.add("/prof/index_ver3.php", [this](const Request& r) { return wall(r.query); });
-    router.add("/prof/app.php", [this](const Request& r) { return appLanding(r.query); });
+    router.add(folder + "landing.php", [this](const Request& r, Answer& out) { adLanding(r.query, out); });
+    router.add("/app_cm/300x250_disp_ver2.php", [this](const Request& r, Answer& out) { houseAd(r.query, out); });
+    router.add("/prof/index_ver3.php", [this](const Request& r, Answer& out) { wall(r.query, out); });
+    router.add("/prof/app.php", [this](const Request& r, Answer& out) { appLanding(r.query, out); });
 }
 
-Answer AdPages::banner(const Format& format, const Query& query) const {
+namespace {
+
+// Opens the link to a creative's landing page (escaped already, up to "page="). The house
+// ad's link carries no ad id.
+void appendLandingLink(std::string& out, std::string_view landingLink, std::string_view page, std::string_view id,
+                       const Viewer& v, bool withAdId) {
+    out += "<a href=\"";
+    out += landingLink;
+    out += page;
+    out += "&amp;id=";
+    out += id;
+    out += "&amp;xram=";
+    appendNumber(out, v.xram);
+    out += "&amp;app_id=";
+    appendNumber(out, v.appId);
+    if (withAdId) {
+        out += "&amp;ad_id=";
+        appendPercentEncoded(out, v.adId);
+    }
+}
+
+// The picture, linked by the href appendLandingLink opened, then the title and the text.
+void appendCreative(std::string& out, std::string_view title, std::string_view text, std::string_view emblem, int width,
+                    int height) {
+    const int picture = std::max(1, std::min(width, height) * 3 / 5);
+    out += "\"><img src=\"";
+    out += emblem;
+    out += "\" width=\"";
+    appendNumber(out, picture);
+    out += "\" height=\"";
+    appendNumber(out, picture);
+    out += "\" alt=\"";
+    out += title;
+    out += "\"></a>\n<p style=\"margin:4px;font-size:";
+    appendNumber(out, std::clamp(height / 6, 10, 28));
+    out += "px\"><b>";
+    out += title;
+    out += "</b><br>";
+    out += text;
+    out += "</p>";
+}
+
+}  // namespace
+
+void AdPages::banner(const Format& format, const Query& query, Answer& out) const {
     const Viewer v = viewer(query);
     const int width = format.width(query, v);
     const int height = std::max(1, format.height(query, width));
-    const auto& creatives = site_.config.creatives;
-    Creative c = creatives[static_cast<std::size_t>(v.xram) % creatives.size()];
-    if (format.background) {
-        c.background = query.colour("bgcolor", format.background);
-        c.textColor = query.colour("textcolor", format.textColor);
-    }
-    site_.records.recordAdLoad({format.suffix, c.id, v.xram, v.adId, v.appId});
-    const std::string link = site_.baseUrl + "/ad/" + site_.config.prefix + "/landing.php?page=" + format.suffix +
-                             "&id=" + c.id + "&xram=" + std::to_string(v.xram) + "&app_id=" + std::to_string(v.appId) +
-                             "&ad_id=" + percentEncode(v.adId);
-    return htmlAnswer(htmlPage({c.title + " | " + format.label, c.background, c.textColor, width, height},
-                               creativeBody(c, link, width, height)));
+    const std::size_t index = static_cast<std::size_t>(v.xram) % looks_.size();
+    const Creative& c = site_.config.creatives[index];
+    const Look& look = looks_[index];
+    const std::string background = format.background ? query.colour("bgcolor", format.background) : c.background;
+    const std::string textColor = format.background ? query.colour("textcolor", format.textColor) : c.textColor;
+    out.awaitsRecords = site_.records.recordAdLoad({format.suffix, c.id, v.xram, v.adId, v.appId});
+
+    const std::size_t formatIndex = static_cast<std::size_t>(&format - formats().data());
+    out.contentType = kHtml;
+    appendPageOpening(out.body, {look.pageTitles[formatIndex], background, textColor, width, height});
+    appendLandingLink(out.body, landingLink_, format.suffix, c.id, v, true);
+    appendCreative(out.body, look.title, look.text, look.emblem, width, height);
+    appendPageClosing(out.body);
 }
 
-Answer AdPages::adLanding(const Query& query) const {
+void AdPages::adLanding(const Query& query, Answer& out) const {
     const std::string page = query.text("page");
     const std::string id = query.text("id");
     const auto& creatives = site_.config.creatives;
@@ -120,31 +169,35 @@ Answer AdPages::adLanding(const Query& query) const {
     const bool house = page == "house" && id == site_.config.houseAd.id;
     const bool banner = c != creatives.end() && std::any_of(formats().begin(), formats().end(),
                                                             [&](const Format& f) { return page == f.suffix; });
-    if (!house && !banner) return notFound();
+    if (!house && !banner) {
+        out.status = 404;
+        return;
+    }
     const Viewer v = viewer(query);
-    site_.records.recordAdClick({page, id, v.xram, v.adId, v.appId});
-    return htmlAnswer(landingPage(house ? site_.config.houseAd : *c));
+    out.awaitsRecords = site_.records.recordAdClick({page, id, v.xram, v.adId, v.appId});
+    htmlAnswer(out, landingPage(house ? site_.config.houseAd : *c));
 }
 
 // The house ad is a 300 x 250 ad on a 640-wide display, scaled with the display's width so
 // that it covers the same share of any screen.
-Answer AdPages::houseAd(const Query& query) const {
+void AdPages::houseAd(const Query& query, Answer& out) const {
     const Viewer v = viewer(query);
     const int width = 300 * v.displayWidth / 640;
     const int height = 250 * v.displayWidth / 640;
     const Creative& c = site_.config.houseAd;
-    site_.records.recordAdLoad({"house", c.id, v.xram, v.adId, v.appId});
-    const std::string link = site_.baseUrl + "/ad/" + site_.config.prefix + "/landing.php?page=house&id=" + c.id +
-                             "&xram=" + std::to_string(v.xram) + "&app_id=" + std::to_string(v.appId);
-    return htmlAnswer(htmlPage({c.title + " | house ad", c.background, c.textColor, width, height},
-                               creativeBody(c, link, width, height)));
+    out.awaitsRecords = site_.records.recordAdLoad({"house", c.id, v.xram, v.adId, v.appId});
+    out.contentType = kHtml;
+    appendPageOpening(out.body, {houseLook_.pageTitles.back(), c.background, c.textColor, width, height});
+    appendLandingLink(out.body, landingLink_, "house", c.id, v, false);
+    appendCreative(out.body, houseLook_.title, houseLook_.text, houseLook_.emblem, width, height);
+    appendPageClosing(out.body);
 }
 
-Answer AdPages::wall(const Query& query) const {
+void AdPages::wall(const Query& query, Answer& out) const {
     const Viewer v = viewer(query);
     const int width = query.integer("width", 620, 1, kMaxSide);
     const int height = query.integer("height", 1000, 1, kMaxSide);
-    site_.records.recordAdLoad({"wall", "", v.xram, v.adId, v.appId});
+    out.awaitsRecords = site_.records.recordAdLoad({"wall", "", v.xram, v.adId, v.appId});
     std::string body = "<h1 style=\"font-size:32px;margin:12px\">" + htmlEscape(site_.config.wallTitle) + "</h1>";
     for (const WallApp& app : site_.config.wallApps) {
         const std::string link = site_.baseUrl + "/prof/app.php?id=" + app.id + "&app_id=" + std::to_string(v.appId);
@@ -152,19 +205,22 @@ Answer AdPages::wall(const Query& query) const {
                 emblemImage(app.color, "FFFFFF") + "\" width=\"96\" height=\"96\" alt=\"" + htmlEscape(app.name) +
                 "\"></a><br><b>" + htmlEscape(app.name) + "</b><br>" + htmlEscape(app.text) + "</p>";
     }
-    return htmlAnswer(htmlPage({site_.config.wallTitle, "FFFFFF", "222222", width, height}, body));
+    htmlAnswer(out, htmlPage({site_.config.wallTitle, "FFFFFF", "222222", width, height}, body));
 }
 
-Answer AdPages::appLanding(const Query& query) const {
+void AdPages::appLanding(const Query& query, Answer& out) const {
     const std::string id = query.text("id");
     const auto& apps = site_.config.wallApps;
     const auto app = std::find_if(apps.begin(), apps.end(), [&](const WallApp& a) { return a.id == id; });
-    if (app == apps.end()) return notFound();
-    site_.records.recordAdClick({"wall", id, 0, "", query.integer("app_id", 0, 0, kMaxCounter)});
-    return htmlAnswer(
-        htmlPage({app->name, "FFFFFF", "222222", 0, 0},
-                 "<h1>" + htmlEscape(app->name) + "</h1>\n<p><img src=\"" + emblemImage(app->color, "FFFFFF") +
-                     "\" width=\"160\" height=\"160\" alt=\"\"></p>\n<p>" + htmlEscape(app->text) + "</p>"));
+    if (app == apps.end()) {
+        out.status = 404;
+        return;
+    }
+    out.awaitsRecords = site_.records.recordAdClick({"wall", id, 0, "", query.integer("app_id", 0, 0, kMaxCounter)});
+    htmlAnswer(out,
+               htmlPage({app->name, "FFFFFF", "222222", 0, 0},
+                        "<h1>" + htmlEscape(app->name) + "</h1>\n<p><img src=\"" + emblemImage(app->color, "FFFFFF") +
+                            "\" width=\"160\" height=\"160\" alt=\"\"></p>\n<p>" + htmlEscape(app->text) + "</p>"));
 }
 
 }  // namespace server

@@ -22,52 +22,53 @@ std::string link(const std::string& href, const std::string& text) {
 }  // namespace
 
 void BrowserPages::addTo(Router& router) const {
-    router.add("/api_v1/review.php", [this](const Request&) { return review(); });
-    router.add("/api_v1/tw_common.php", [this](const Request& r) {
-        return postingPage(r.query, "Twitter", "https://twitter.com/intent/tweet?text=");
+    router.add("/api_v1/review.php", [this](const Request&, Answer& out) { htmlAnswer(out, review()); });
+    router.add("/api_v1/tw_common.php", [this](const Request& r, Answer& out) {
+        htmlAnswer(out, postingPage(r.query, "Twitter", "https://twitter.com/intent/tweet?text="));
     });
-    router.add("/api_v1/line_ver2.php",
-               [this](const Request& r) { return postingPage(r.query, "LINE", "https://line.me/R/msg/text/?"); });
-    router.add("/api_v1/fb.php", [this](const Request& r) {
-        return postingPage(
-            r.query, "Facebook",
-            "https://www.facebook.com/sharer/sharer.php?u=" + percentEncode(site_.landingUrl()) + "&quote=");
+    router.add("/api_v1/line_ver2.php", [this](const Request& r, Answer& out) {
+        htmlAnswer(out, postingPage(r.query, "LINE", "https://line.me/R/msg/text/?"));
     });
-    router.add("/vx-friend", [this](const Request&) { return lineFriend(); });
-    router.add("/vx-" + site_.config.prefix, [this](const Request&) { return landing(); });
-    router.add("/app_p/privacy.html", [this](const Request&) { return privacy(); });
+    router.add("/api_v1/fb.php", [this](const Request& r, Answer& out) {
+        htmlAnswer(out, postingPage(r.query, "Facebook",
+                                    "https://www.facebook.com/sharer/sharer.php?u=" +
+                                        percentEncode(site_.landingUrl()) + "&quote="));
+    });
+    router.add("/vx-friend", [this](const Request&, Answer& out) { htmlAnswer(out, lineFriend()); });
+    router.add("/vx-" + site_.config.prefix, [this](const Request&, Answer& out) { htmlAnswer(out, landing()); });
+    router.add("/app_p/privacy.html", [this](const Request&, Answer& out) { htmlAnswer(out, privacy()); });
 }
 
 std::string BrowserPages::page(const std::string& title, const std::string& body) const {
     return htmlPage({title, "FFFFFF", "222222", 0, 0}, "<h1>" + htmlEscape(title) + "</h1>\n" + body);
 }
 
-Answer BrowserPages::review() const {
+std::string BrowserPages::review() const {
     const auto& p = site_.config.pages;
-    return htmlAnswer(page(p.reviewTitle, "<p>" + htmlEscape(p.reviewText) + "</p>\n<p>" +
-                                              link(site_.landingUrl(), site_.config.appName) + "</p>"));
+    return page(p.reviewTitle, "<p>" + htmlEscape(p.reviewText) + "</p>\n<p>" +
+                                   link(site_.landingUrl(), site_.config.appName) + "</p>");
 }
 
-Answer BrowserPages::postingPage(const Query& query, const std::string& service, const std::string& postUrl) const {
+std::string BrowserPages::postingPage(const Query& query, const std::string& service,
+                                      const std::string& postUrl) const {
     const std::string message = query.text("in_msg");
-    return htmlAnswer(page(site_.config.appName + " — " + service + "で送る",
-                           "<p>" + messageMarkup(message) + "</p>\n<p>" +
-                               link(postUrl + percentEncode(message), service + "で送る") + "</p>"));
+    return page(site_.config.appName + " — " + service + "で送る",
+                "<p>" + messageMarkup(message) + "</p>\n<p>" +
+                    link(postUrl + percentEncode(message), service + "で送る") + "</p>");
 }
 
-Answer BrowserPages::lineFriend() const {
+std::string BrowserPages::lineFriend() const {
     const auto& p = site_.config.pages;
-    return htmlAnswer(page(p.lineFriendTitle, "<p>" + htmlEscape(p.lineFriendText) + "</p>"));
+    return page(p.lineFriendTitle, "<p>" + htmlEscape(p.lineFriendText) + "</p>");
 }
 
-Answer BrowserPages::landing() const {
+std::string BrowserPages::landing() const {
     const auto& p = site_.config.pages;
-    return htmlAnswer(page(p.landingTitle, "<p>" + htmlEscape(p.landingText) + "</p>\n<p>" +
-                                               link(site_.baseUrl + "/app_p/privacy.html", "プライバシーポリシー") +
-                                               "</p>"));
+    return page(p.landingTitle, "<p>" + htmlEscape(p.landingText) + "</p>\n<p>" +
+                                    link(site_.baseUrl + "/app_p/privacy.html", "プライバシーポリシー") + "</p>");
 }
 
-Answer BrowserPages::privacy() const {
+std::string BrowserPages::privacy() const {
     const std::string& name = site_.config.appName;
     std::string body =
         "<h2>端末に保存する情報</h2>\n<ul>\n"
@@ -86,7 +87,7 @@ Answer BrowserPages::privacy() const {
     if (!site_.config.contact.empty()) {
         body += "<h2>お問い合わせ</h2>\n<p>" + htmlEscape(site_.config.contact) + "</p>\n";
     }
-    return htmlAnswer(page(name + " プライバシーポリシー", body));
+    return page(name + " プライバシーポリシー", body);
 }
 
 }  // namespace server

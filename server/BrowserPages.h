@@ -13,11 +13,11 @@ public:
     void addTo(Router& router) const;
 
 private:
-    Answer review() const;
-    Answer postingPage(const Query& query, const std::string& service, const std::string& postUrl) const;
-    Answer lineFriend() const;
-    Answer landing() const;
-    Answer privacy() const;
+    std::string review() const;
+    std::string postingPage(const Query& query, const std::string& service, const std::string& postUrl) const;
+    std::string lineFriend() const;
+    std::string landing() const;
+    std::string privacy() const;
     std::string page(const std::string& title, const std::string& body) const;
 
     const Site& site_;

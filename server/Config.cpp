@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -124,7 +125,12 @@ std::vector<std::pair<std::string, std::string>> videoSettings(const YAML::Node&
                     const YAML::Node slot = video[platform][kind][network];
                     std::string name = std::string(network) + "_" + field + "_" + platform;
                     if (std::string_view(kind) == "inter") name += "_inter";
-                    settings.emplace_back(name, slot.IsMap() ? text(slot, field) : std::string());
+                    const std::string key = slot.IsMap() ? text(slot, "key") : std::string();
+                    // A network without a key is off: weight -1 keeps it out of the draw and of
+                    // the fallbacks (a blank weight would read as 0 and still be tried).
+                    const bool weight = std::string_view(field) == "per";
+                    std::string value = weight && key.empty() ? "-1" : slot.IsMap() ? text(slot, field) : std::string();
+                    settings.emplace_back(std::move(name), std::move(value));
                 }
             }
         }
@@ -155,7 +161,24 @@ Config decode(const YAML::Node& root) {
     config.contact = text(root, "contact");
     const YAML::Node limits = section(root, "limits", YAML::NodeType::Map);
     config.maxQueryBytes = static_cast<std::size_t>(integer(limits, "max_query_bytes", 64, 65536));
-    config.threads = static_cast<std::size_t>(integer(limits, "threads", 1, 1024));
+    config.threads = static_cast<std::size_t>(integer(limits, "threads", 0, 1024));
+    config.http.requestLineBytes = static_cast<std::size_t>(integer(limits, "request_line_bytes", 256, 1 << 20));
+    config.http.headerLineBytes = static_cast<std::size_t>(integer(limits, "header_bytes", 256, 1 << 20));
+    config.http.headerBlockBytes = static_cast<std::size_t>(integer(limits, "header_block_bytes", 1024, 1 << 22));
+    config.http.bodyBytes = static_cast<std::size_t>(integer(limits, "body_bytes", 0, 1 << 24));
+    config.http.headerTimeoutMs = static_cast<int>(integer(limits, "header_timeout_ms", 10, 600000));
+    config.http.idleTimeoutMs = static_cast<int>(integer(limits, "idle_timeout_ms", 10, 3600000));
+    if (config.maxQueryBytes > config.http.requestLineBytes) {
+        throw ConfigError("max_query_bytes must not exceed request_line_bytes");
+    }
+    config.listen = requiredText(root, "listen");
+    boost::system::error_code notAnAddress;
+    boost::asio::ip::make_address(config.listen, notAnAddress);
+    if (notAnAddress) throw ConfigError("listen must be an IP address");
+    config.database = text(root, "database");
+    const YAML::Node records = section(root, "records", YAML::NodeType::Map);
+    config.keepAdLoadsDays = static_cast<int>(integer(records, "keep_ad_loads_days", 1, 36500));
+    config.maxBacklogRows = static_cast<std::size_t>(integer(records, "max_unwritten_rows", 1, 100000000));
     config.adminToken = text(section(root, "admin", YAML::NodeType::Map), "token");
 
     for (const auto& node : section(root, "creatives", YAML::NodeType::Sequence)) {

@@ -46,6 +46,17 @@ struct BrowserPageTexts {
     std::string landingText;
 };
 
+// What one connection may send and how long it may take. A request line, a header line or a
+// header block past its limit is refused (414, 431, 431), as is a body past its own (413).
+struct HttpLimits {
+    std::size_t requestLineBytes = 8192;
+    std::size_t headerLineBytes = 8192;
+    std::size_t headerBlockBytes = 32768;
+    std::size_t bodyBytes = 65536;
+    int headerTimeoutMs = 10000;  // from a request's first byte to the end of its headers
+    int idleTimeoutMs = 60000;    // a connection with no request under way
+};
+
 struct Config {
     int appId = 0;
     std::string prefix;
@@ -53,8 +64,13 @@ struct Config {
     std::string publicUrl;
     std::string contact;
     std::string adminToken;
+    std::string listen = "127.0.0.1";     // the address to listen on
+    std::string database;                 // empty: SQLite in the data folder; else a postgresql:// address
+    int keepAdLoadsDays = 30;             // older ad loads are folded into daily counts
+    std::size_t maxBacklogRows = 100000;  // past this many unwritten rows, every answer waits for its row
     std::size_t maxQueryBytes = 0;
-    std::size_t threads = 0;
+    std::size_t threads = 0;  // 0: one per core, less one for the record writer
+    HttpLimits http;
     std::vector<Creative> creatives;
     Creative houseAd;
     std::string wallTitle;
@@ -64,7 +80,7 @@ struct Config {
     std::vector<std::string> blockList;
     std::string movieUrl;
     BrowserPageTexts pages;
-    std::map<std::string, Fault> faults;
+    std::map<std::string, Fault, std::less<>> faults;
 };
 
 // The built-in configuration with `overridesYaml` laid over it (maps merge key by key, any

@@ -1,5 +1,7 @@
 #include "Html.h"
 
+#include <charconv>
+
 namespace server {
 namespace {
 
@@ -28,13 +30,16 @@ std::string base64(std::string_view data) {
     return out;
 }
 
-std::string px(int value) { return std::to_string(value) + "px"; }
-
 }  // namespace
 
 std::string htmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    appendHtmlEscaped(out, text);
+    return out;
+}
+
+void appendHtmlEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
             case '&':
@@ -56,23 +61,56 @@ std::string htmlEscape(std::string_view text) {
                 out += c;
         }
     }
-    return out;
+}
+
+void appendNumber(std::string& out, long long n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
 }
 
 std::string htmlPage(const PageFrame& frame, std::string_view body) {
-    std::string size;
-    if (frame.width > 0) size += "width:" + px(frame.width) + ";";
-    if (frame.height > 0) size += "height:" + px(frame.height) + ";overflow:hidden;";
-    std::string page = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
-    page += frame.width > 0 ? "<meta name=\"viewport\" content=\"width=" + std::to_string(frame.width) + "\">\n"
-                            : "<meta name=\"viewport\" content=\"width=device-width\">\n";
-    page += "<title>" + htmlEscape(frame.title) + "</title>\n</head>\n";
-    page += "<body bgcolor=\"#" + frame.background + "\" text=\"#" + frame.textColor + "\" style=\"margin:0;" + size +
-            "background-color:#" + frame.background + ";color:#" + frame.textColor + ";font-family:sans-serif\">\n";
+    std::string page;
+    appendPageOpening(page, frame);
     page += body;
-    page += "\n</body>\n</html>\n";
+    appendPageClosing(page);
     return page;
 }
+
+void appendPageOpening(std::string& out, const PageFrame& frame) {
+    out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
+    if (frame.width > 0) {
+        out += "<meta name=\"viewport\" content=\"width=";
+        appendNumber(out, frame.width);
+        out += "\">\n";
+    } else {
+        out += "<meta name=\"viewport\" content=\"width=device-width\">\n";
+    }
+    out += "<title>";
+    appendHtmlEscaped(out, frame.title);
+    out += "</title>\n</head>\n<body bgcolor=\"#";
+    out += frame.background;
+    out += "\" text=\"#";
+    out += frame.textColor;
+    out += "\" style=\"margin:0;";
+    if (frame.width > 0) {
+        out += "width:";
+        appendNumber(out, frame.width);
+        out += "px;";
+    }
+    if (frame.height > 0) {
+        out += "height:";
+        appendNumber(out, frame.height);
+        out += "px;overflow:hidden;";
+    }
+    out += "background-color:#";
+    out += frame.background;
+    out += ";color:#";
+    out += frame.textColor;
+    out += ";font-family:sans-serif\">\n";
+}
+
+void appendPageClosing(std::string& out) { out += "\n</body>\n</html>\n"; }
 
 std::string emblemImage(std::string_view accent, std::string_view ink) {
     const std::string a(accent), k(ink);

@@ -12,11 +12,17 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string decodedOrRefused(std::string_view s) {
+// A decoded value the pages can use: UTF-8 without NUL.
+std::optional<std::string> decodedValue(std::string_view s) {
     auto decoded = percentDecode(s);
-    if (!decoded || !isValidUtf8(*decoded) || decoded->find('\0') != std::string::npos)
-        throw BadRequest("malformed query");
-    return std::move(*decoded);
+    if (!decoded || !isValidUtf8(*decoded) || decoded->find('\0') != std::string::npos) return std::nullopt;
+    return decoded;
+}
+
+bool sameKey(std::string_view raw, std::string_view key) {
+    if (raw.find('%') == std::string_view::npos) return raw == key;
+    const auto decoded = percentDecode(raw);
+    return decoded && *decoded == key;
 }
 
 }  // namespace
@@ -39,8 +45,13 @@ std::optional<std::string> percentDecode(std::string_view s) {
 }
 
 std::string percentEncode(std::string_view s) {
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
+    appendPercentEncoded(out, s);
+    return out;
+}
+
+void appendPercentEncoded(std::string& out, std::string_view s) {
+    static constexpr char digits[] = "0123456789ABCDEF";
     for (unsigned char c : s) {
         const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
                            c == '.' || c == '_' || c == '~';
@@ -52,7 +63,6 @@ std::string percentEncode(std::string_view s) {
             out += digits[c & 15];
         }
     }
-    return out;
 }
 
 bool isValidUtf8(std::string_view s) {
@@ -91,52 +101,60 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-Query Query::parse(std::string_view raw) {
-    Query query;
-    while (!raw.empty()) {
-        const auto end = raw.find('&');
-        const std::string_view pair = raw.substr(0, end);
-        raw = end == std::string_view::npos ? std::string_view() : raw.substr(end + 1);
-        if (pair.empty()) continue;
+std::optional<std::string_view> Query::rawValue(std::string_view key) const {
+    std::string_view rest = raw_;
+    while (!rest.empty()) {
+        const auto end = rest.find('&');
+        const std::string_view pair = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         const auto equals = pair.find('=');
-        std::string key = decodedOrRefused(pair.substr(0, equals));
-        std::string value =
-            equals == std::string_view::npos ? std::string() : decodedOrRefused(pair.substr(equals + 1));
-        query.pairs_.emplace_back(std::move(key), std::move(value));
-    }
-    return query;
-}
-
-std::optional<std::string> Query::find(std::string_view key) const {
-    for (const auto& [k, v] : pairs_) {
-        if (k == key) return v;
+        if (!pair.empty() && sameKey(pair.substr(0, equals), key)) {
+            return equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+        }
     }
     return std::nullopt;
 }
 
-std::string Query::text(std::string_view key) const { return find(key).value_or(std::string()); }
+std::optional<std::string> Query::find(std::string_view key) const {
+    const auto raw = rawValue(key);
+    if (!raw) return std::nullopt;
+    return decodedValue(*raw);
+}
+
+std::optional<int> Query::number(std::string_view key, int min, int max, bool& present) const {
+    const auto raw = rawValue(key);
+    present = raw.has_value();
+    if (!raw) return std::nullopt;
+    // Digits need no decoding; an escaped number is decoded first.
+    std::optional<std::string> decoded;
+    if (raw->find('%') != std::string_view::npos) decoded = decodedValue(*raw);
+    const std::string_view value = decoded ? std::string_view(*decoded) : *raw;
+    int n = 0;
+    const char* last = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), last, n);
+    if (value.empty() || ec != std::errc() || ptr != last || n < min || n > max) return std::nullopt;
+    return n;
+}
 
 int Query::integer(std::string_view key, int fallback, int min, int max) const {
-    const auto value = find(key);
-    if (!value) return fallback;
-    int number = 0;
-    const char* first = value->data();
-    const char* last = first + value->size();
-    const auto [ptr, ec] = std::from_chars(first, last, number);
-    if (value->empty() || ec != std::errc() || ptr != last || number < min || number > max) {
-        throw BadRequest("malformed number");
-    }
-    return number;
+    bool present = false;
+    return number(key, min, max, present).value_or(fallback);
+}
+
+int Query::checkedInteger(std::string_view key, int fallback, int min, int max) const {
+    bool present = false;
+    const auto n = number(key, min, max, present);
+    if (present && !n) throw BadRequest("malformed number");
+    return n.value_or(fallback);
 }
 
 std::string Query::colour(std::string_view key, std::string_view fallback) const {
-    const auto value = find(key);
-    if (!value) return std::string(fallback);
-    if (value->size() != 6) throw BadRequest("malformed colour");
+    const auto value = rawValue(key);
+    if (!value || value->size() != 6) return std::string(fallback);
     for (char c : *value) {
-        if (hexValue(c) < 0) throw BadRequest("malformed colour");
+        if (hexValue(c) < 0) return std::string(fallback);
     }
-    return *value;
+    return std::string(*value);
 }
 
 }  // namespace server

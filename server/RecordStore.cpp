@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
-#include <sqlite3.h>
+#include "PostgresRecords.h"
+#include "SqliteRecords.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,21 +9,8 @@
 namespace server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS installs(
-  id INTEGER PRIMARY KEY, os INTEGER NOT NULL, ram INTEGER NOT NULL, at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS ad_loads(
-  id INTEGER PRIMARY KEY, page TEXT NOT NULL, creative TEXT NOT NULL, xram INTEGER NOT NULL,
-  ad_id TEXT NOT NULL, app_id INTEGER NOT NULL, at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS ad_clicks(
-  id INTEGER PRIMARY KEY, page TEXT NOT NULL, creative TEXT NOT NULL, xram INTEGER NOT NULL,
-  ad_id TEXT NOT NULL, app_id INTEGER NOT NULL, at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS push_registrations(
-  id INTEGER PRIMARY KEY, registration_id TEXT NOT NULL, app_id TEXT NOT NULL,
-  client_id TEXT NOT NULL, apn_div TEXT NOT NULL, at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS video_settings_requests(
-  id INTEGER PRIMARY KEY, app_id INTEGER NOT NULL, at INTEGER NOT NULL);
-)sql";
+constexpr long long kDay = 24 * 60 * 60;
+constexpr std::size_t kFailuresKept = 1024;
 
 long long nowSeconds() {
     using namespace std::chrono;
@@ -31,169 +19,184 @@ long long nowSeconds() {
 
 }  // namespace
 
-std::unique_ptr<RecordStore> RecordStore::open(const std::filesystem::path& file, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        return nullptr;
+std::unique_ptr<RecordBackend> openRecordBackend(const std::string& database, const std::filesystem::path& dataDir,
+                                                 std::string& error) {
+    if (database.empty()) return SqliteRecords::open(dataDir / "kabemi-server.db", error);
+    if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0) {
+        return PostgresRecords::open(database, error);
     }
-    sqlite3_busy_timeout(db, 2000);
-    // WAL without a sync per commit: a crash of the server loses no committed row, and what a
-    // power cut could cost is a few ad counts.
-    char* message = nullptr;
-    const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;
-    if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        error = "cannot set up " + file.string() + ": " + (message ? message : "unknown error");
-        sqlite3_free(message);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return std::unique_ptr<RecordStore>(new RecordStore(db));
+    error = "database: not a postgresql:// address";
+    return nullptr;
 }
 
-RecordStore::RecordStore(sqlite3* db) : db_(db), writer_([this] { writeLoop(); }) {}
+std::unique_ptr<RecordStore> RecordStore::open(std::unique_ptr<RecordBackend> backend, int keepAdLoadsDays,
+                                               std::size_t maxBacklog, std::string& error,
+                                               std::chrono::milliseconds rollUpEvery) {
+    const long long keepSeconds = static_cast<long long>(keepAdLoadsDays) * kDay;
+    Stats stored;
+    if (!backend->rollUp(nowSeconds() - keepSeconds, error) || !backend->count(stored, error)) return nullptr;
+    return std::unique_ptr<RecordStore>(
+        new RecordStore(std::move(backend), std::move(stored), keepSeconds, maxBacklog, rollUpEvery));
+}
+
+RecordStore::RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds,
+                         std::size_t maxBacklog, std::chrono::milliseconds rollUpEvery)
+    : backend_(std::move(backend)),
+      keepSeconds_(keepSeconds),
+      maxBacklog_(maxBacklog),
+      rollUpEvery_(rollUpEvery),
+      counts_(std::move(stored)) {
+    writer_ = std::thread([this] { writeLoop(); });
+}
 
 RecordStore::~RecordStore() {
     {
-        std::lock_guard lock(queueMutex_);
+        std::lock_guard lock(mutex_);
         closing_ = true;
     }
     queued_.notify_one();
     writer_.join();
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
-    sqlite3_close(db_);
 }
 
-void RecordStore::queue(const char* sql, std::vector<Value> values) {
-    values.emplace_back(nowSeconds());
+template <typename Add>
+std::uint64_t RecordStore::queue(bool report, Add add) {
+    const long long at = nowSeconds();
+    std::uint64_t batch;
+    bool first;
     {
-        std::lock_guard lock(queueMutex_);
-        pending_.push_back({sql, std::move(values)});
+        std::lock_guard lock(mutex_);
+        first = pending_.empty();
+        add(pending_, counts_, at);
+        ++backlog_;
+        batch = report || backlog_ > maxBacklog_ ? openBatch_ : 0;
     }
-    queued_.notify_one();
+    // The writer only ever waits for an empty queue to fill.
+    if (first) queued_.notify_one();
+    return batch;
 }
 
-void RecordStore::flush() {
-    std::unique_lock lock(queueMutex_);
-    drained_.wait(lock, [this] { return pending_.empty() && !writing_; });
+std::uint64_t RecordStore::recordAdLoad(const AdEvent& e) {
+    return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
+        b.adLoads.push_back({std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), e.appId, at});
+        ++s.adLoadsByPage[std::string(e.page)];
+    });
 }
 
-void RecordStore::writeLoop() {
-    std::unique_lock lock(queueMutex_);
-    while (true) {
-        queued_.wait(lock, [this] { return closing_ || !pending_.empty(); });
-        if (pending_.empty()) return;  // closing, and everything is written
-        std::vector<Row> batch;
-        batch.swap(pending_);
-        writing_ = true;
-        lock.unlock();
-        writeBatch(batch);
-        lock.lock();
-        writing_ = false;
-        drained_.notify_all();
+std::uint64_t RecordStore::recordAdClick(const AdEvent& e) {
+    return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
+        b.adClicks.push_back({std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), e.appId, at});
+        ++s.adClicksByPage[std::string(e.page)];
+    });
+}
+
+std::uint64_t RecordStore::recordVideoSettingsRequest(int appId) {
+    return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
+        b.videoRequests.push_back({appId, at});
+        ++s.videoSettingsRequests;
+    });
+}
+
+std::uint64_t RecordStore::recordInstall(int os, long long ram) {
+    return queue(true, [&](RecordBatch& b, Stats& s, long long at) {
+        b.installs.push_back({os, ram, at});
+        ++s.installsByOs[os];
+    });
+}
+
+std::uint64_t RecordStore::recordPushRegistration(const PushRegistration& r) {
+    return queue(true, [&](RecordBatch& b, Stats& s, long long at) {
+        b.pushRegistrations.push_back(
+            {std::string(r.registrationId), std::string(r.appId), std::string(r.clientId), std::string(r.apnDiv), at});
+        ++s.pushRegistrations;
+    });
+}
+
+void RecordStore::whenWritten(std::uint64_t ticket, Written done) {
+    std::unique_lock lock(mutex_);
+    if (ticket > finished_) {
+        waiters_.emplace_back(ticket, std::move(done));
+        return;
     }
-}
-
-void RecordStore::writeBatch(const std::vector<Row>& rows) {
-    std::lock_guard lock(dbMutex_);
-    int failed = 0;
-    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-    for (const Row& row : rows) {
-        sqlite3_stmt* statement = prepared(row.sql);
-        if (!statement) {
-            ++failed;
-            continue;
-        }
-        int index = 1;
-        for (const Value& value : row.values) {
-            if (const auto* text = std::get_if<std::string>(&value)) {
-                sqlite3_bind_text(statement, index++, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_int64(statement, index++, std::get<long long>(value));
-            }
-        }
-        if (sqlite3_step(statement) != SQLITE_DONE) ++failed;
-        sqlite3_reset(statement);
-    }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        failed = static_cast<int>(rows.size());
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    // Nobody waits for a row any more, so a loss is at least said.
-    if (failed > 0) std::fprintf(stderr, "kabemi-server: %d records not written: %s\n", failed, sqlite3_errmsg(db_));
-}
-
-sqlite3_stmt* RecordStore::prepared(std::string_view sql) {
-    if (auto found = statements_.find(sql); found != statements_.end()) {
-        sqlite3_reset(found->second);
-        sqlite3_clear_bindings(found->second);
-        return found->second;
-    }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        return nullptr;
-    }
-    statements_.emplace(std::string(sql), statement);
-    return statement;
-}
-
-void RecordStore::recordAdLoad(const AdEvent& e) {
-    queue("INSERT INTO ad_loads(page, creative, xram, ad_id, app_id, at) VALUES(?, ?, ?, ?, ?, ?)",
-          {std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), static_cast<long long>(e.appId)});
-}
-
-void RecordStore::recordAdClick(const AdEvent& e) {
-    queue("INSERT INTO ad_clicks(page, creative, xram, ad_id, app_id, at) VALUES(?, ?, ?, ?, ?, ?)",
-          {std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), static_cast<long long>(e.appId)});
-}
-
-void RecordStore::recordInstall(int os, long long ram) {
-    queue("INSERT INTO installs(os, ram, at) VALUES(?, ?, ?)", {static_cast<long long>(os), ram});
-}
-
-void RecordStore::recordPushRegistration(const PushRegistration& r) {
-    queue("INSERT INTO push_registrations(registration_id, app_id, client_id, apn_div, at) VALUES(?, ?, ?, ?, ?)",
-          {std::string(r.registrationId), std::string(r.appId), std::string(r.clientId), std::string(r.apnDiv)});
-}
-
-void RecordStore::recordVideoSettingsRequest(int appId) {
-    queue("INSERT INTO video_settings_requests(app_id, at) VALUES(?, ?)", {static_cast<long long>(appId)});
-}
-
-long long RecordStore::count(std::string_view sql) {
-    sqlite3_stmt* statement = prepared(sql);
-    long long n = 0;
-    if (statement && sqlite3_step(statement) == SQLITE_ROW) n = sqlite3_column_int64(statement, 0);
-    if (statement) sqlite3_reset(statement);
-    return n;
-}
-
-std::map<std::string, long long> RecordStore::countsByText(std::string_view sql) {
-    std::map<std::string, long long> counts;
-    sqlite3_stmt* statement = prepared(sql);
-    if (!statement) return counts;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        counts[key ? key : ""] = sqlite3_column_int64(statement, 1);
-    }
-    sqlite3_reset(statement);
-    return counts;
+    const bool durable = failed_.count(ticket) == 0;
+    lock.unlock();
+    done(durable);
 }
 
 Stats RecordStore::stats() {
-    flush();
-    std::lock_guard lock(dbMutex_);
-    Stats s;
-    for (const auto& [os, n] : countsByText("SELECT CAST(os AS TEXT), COUNT(*) FROM installs GROUP BY os")) {
-        s.installsByOs[std::stoi(os)] = n;
+    std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+// A roll-up that is due goes first: under steady load rows are always queued, and the old
+// ad loads must still leave.
+void RecordStore::writeLoop() {
+    using Clock = std::chrono::steady_clock;
+    auto nextRollUp = Clock::now() + rollUpEvery_;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        queued_.wait_until(lock, nextRollUp, [this] { return closing_ || !pending_.empty(); });
+        if (!closing_ && Clock::now() >= nextRollUp) {
+            rollUpAndRecount(lock);
+            nextRollUp = Clock::now() + rollUpEvery_;
+        } else if (!pending_.empty()) {
+            writeOne(lock);
+        } else if (closing_) {
+            return;  // everything is written
+        }
     }
-    s.adLoadsByPage = countsByText("SELECT page, COUNT(*) FROM ad_loads GROUP BY page");
-    s.adClicksByPage = countsByText("SELECT page, COUNT(*) FROM ad_clicks GROUP BY page");
-    s.pushRegistrations = count("SELECT COUNT(*) FROM push_registrations");
-    s.pushDevices = count("SELECT COUNT(DISTINCT registration_id) FROM push_registrations");
-    s.videoSettingsRequests = count("SELECT COUNT(*) FROM video_settings_requests");
-    return s;
+}
+
+// Called and returning with `lock` held; writes the pending rows without it.
+void RecordStore::writeOne(std::unique_lock<std::mutex>& lock) {
+    std::swap(writing_, pending_);
+    const std::uint64_t batch = openBatch_++;
+    lock.unlock();
+    long long newDevices = 0;
+    std::string error;
+    const bool durable = backend_->write(writing_, newDevices, error);
+    if (!durable) std::fprintf(stderr, "kabemi-server: records not written: %s\n", error.c_str());
+    lock.lock();
+    if (durable) {
+        counts_.pushDevices += newDevices;
+    } else {
+        counts_.count(writing_, -1);
+        failed_.insert(batch);
+        if (failed_.size() > kFailuresKept) failed_.erase(failed_.begin());
+    }
+    finished_ = batch;
+    backlog_ -= writing_.rows();
+    // Those waiting are for this batch or for the one filling now.
+    std::vector<std::pair<std::uint64_t, Written>> waiting;
+    waiting.swap(waiters_);
+    std::vector<Written> ready;
+    for (auto& [ticket, done] : waiting) {
+        if (ticket <= batch) {
+            ready.push_back(std::move(done));
+        } else {
+            waiters_.emplace_back(ticket, std::move(done));
+        }
+    }
+    lock.unlock();
+    for (Written& done : ready) done(durable);
+    writing_.clear();
+    lock.lock();
+}
+
+// Called and returning with `lock` held; works on the backend without it. Only this thread
+// writes, so what is stored and what is queued make up every row once.
+void RecordStore::rollUpAndRecount(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::string error;
+    if (!backend_->rollUp(nowSeconds() - keepSeconds_, error)) {
+        std::fprintf(stderr, "kabemi-server: ad loads not rolled up: %s\n", error.c_str());
+    }
+    Stats stored;
+    const bool counted = backend_->count(stored, error);
+    if (!counted) std::fprintf(stderr, "kabemi-server: records not counted: %s\n", error.c_str());
+    lock.lock();
+    if (!counted) return;
+    stored.count(pending_, 1);
+    counts_ = std::move(stored);
 }
 
 }  // namespace server

@@ -1,29 +1,23 @@
 #pragma once
 
-#include <filesystem>
-#include <map>
-#include <memory>
+#include "RecordBackend.h"
+#include "RecordBatch.h"
+
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <variant>
+#include <utility>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace server {
-
-struct Stats {
-    std::map<int, long long> installsByOs;  // os code of the report: 1 iOS, 2 any other
-    std::map<std::string, long long> adLoadsByPage;
-    std::map<std::string, long long> adClicksByPage;
-    long long pushRegistrations = 0;
-    long long pushDevices = 0;
-    long long videoSettingsRequests = 0;
-};
 
 struct AdEvent {
     std::string_view page;      // "fotter", "600_500", "house", "wall", ...
@@ -40,50 +34,70 @@ struct PushRegistration {
     std::string_view apnDiv;
 };
 
-// The server's records in one SQLite file, every value bound as a parameter. Request
-// threads only queue their rows; one writer thread commits whatever has queued meanwhile in
-// a single transaction, so a burst of ad loads costs one commit, not one each.
+// The server's records in front of their backend. Request threads only queue their rows; one
+// writer thread writes whatever has queued meanwhile as one transaction, so a burst of rows
+// costs one commit. A row is counted when queued, so the statistics answer from the counters
+// at once. Reports answer once their row is durable (whenWritten); ad loads, clicks and video
+// settings requests are counts whose answers do not wait, so a crash can cost those queued
+// since the last commit, unless the writer falls behind by `maxBacklog` rows: then they wait
+// too, which holds the queue (and the memory it takes) to about that size.
+// Every `rollUpEvery` the writer rolls up the old ad loads and counts the records afresh, so
+// that servers sharing one database take in each other's rows.
 class RecordStore {
 public:
-    static std::unique_ptr<RecordStore> open(const std::filesystem::path& file, std::string& error);
+    using Written = std::function<void(bool durable)>;
+
+    // Rolls up the ad loads older than `keepAdLoadsDays` and counts what is stored.
+    static std::unique_ptr<RecordStore> open(std::unique_ptr<RecordBackend> backend, int keepAdLoadsDays,
+                                             std::size_t maxBacklog, std::string& error,
+                                             std::chrono::milliseconds rollUpEvery = std::chrono::hours(1));
     ~RecordStore();  // writes what is still queued
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
-    void recordAdLoad(const AdEvent& event);
-    void recordAdClick(const AdEvent& event);
-    void recordInstall(int os, long long ram);
-    void recordPushRegistration(const PushRegistration& registration);
-    void recordVideoSettingsRequest(int appId);
-    Stats stats();  // counts every row queued before the call
+    // Each gives the number of the batch its row went into, for whenWritten, or 0 when the
+    // answer need not wait for it.
+    std::uint64_t recordAdLoad(const AdEvent& event);
+    std::uint64_t recordAdClick(const AdEvent& event);
+    std::uint64_t recordVideoSettingsRequest(int appId);
+    std::uint64_t recordInstall(int os, long long ram);
+    std::uint64_t recordPushRegistration(const PushRegistration& registration);
+    // Calls `done` once batch `ticket` is written or has failed, on the writer thread (or at
+    // once when that has happened already).
+    void whenWritten(std::uint64_t ticket, Written done);
+    Stats stats();
 
 private:
-    using Value = std::variant<std::string, long long>;
-    struct Row {
-        const char* sql;
-        std::vector<Value> values;  // the time of the event is added last
-    };
-
-    explicit RecordStore(sqlite3* db);
-    void queue(const char* sql, std::vector<Value> values);
-    void flush();
+    RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds, std::size_t maxBacklog,
+                std::chrono::milliseconds rollUpEvery);
+    template <typename Add>
+    std::uint64_t queue(bool report, Add add);
     void writeLoop();
-    void writeBatch(const std::vector<Row>& rows);
-    sqlite3_stmt* prepared(std::string_view sql);
-    long long count(std::string_view sql);
-    std::map<std::string, long long> countsByText(std::string_view sql);
+    void writeOne(std::unique_lock<std::mutex>& lock);
+    void rollUpAndRecount(std::unique_lock<std::mutex>& lock);
 
-    sqlite3* db_;
-    std::mutex dbMutex_;  // the connection and its statements
-    std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+    std::unique_ptr<RecordBackend> backend_;
+    const long long keepSeconds_;
+    const std::size_t maxBacklog_;
+    const std::chrono::milliseconds rollUpEvery_;
 
-    std::mutex queueMutex_;
+    std::mutex mutex_;
     std::condition_variable queued_;
-    std::condition_variable drained_;
-    std::vector<Row> pending_;
-    bool writing_ = false;
+    RecordBatch pending_;
+    RecordBatch writing_;      // the writer's, between the swap and the next one
+    std::size_t backlog_ = 0;  // rows queued or being written
+    Stats counts_;
+    std::uint64_t openBatch_ = 1;     // the number of the batch filling now
+    std::uint64_t finished_ = 0;      // the last batch written or failed
+    std::set<std::uint64_t> failed_;  // recent failed batches
+    std::vector<std::pair<std::uint64_t, Written>> waiters_;
     bool closing_ = false;
     std::thread writer_;
 };
+
+// The records of `database`: a postgresql:// address, or, when empty, the SQLite file
+// "kabemi-server.db" in `dataDir`.
+std::unique_ptr<RecordBackend> openRecordBackend(const std::string& database, const std::filesystem::path& dataDir,
+                                                 std::string& error);
 
 }  // namespace server

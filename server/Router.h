@@ -7,16 +7,16 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace server {
 
 struct Request {
     Query query;
-    std::string authorization;  // the Authorization header, empty when absent
+    std::string_view authorization;  // the Authorization header, empty when absent
 };
 
-using Handler = std::function<Answer(const Request&)>;
+// Fills `out`, whose body is empty (a reused buffer: append to it).
+using Handler = std::function<void(const Request&, Answer& out)>;
 
 // Exact paths to their handlers; the game asks for fixed addresses only.
 class Router {

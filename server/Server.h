@@ -9,7 +9,7 @@
 namespace server {
 
 // The application server and push server in one: every address the game calls. It serves
-// from a thread of its own; start, port, baseUrl and stop may be called from any one thread.
+// from threads of its own; start, port, baseUrl and stop may be called from any one thread.
 class Server {
 public:
     // Records go to a SQLite file in `dataDir`, made when missing.
@@ -18,15 +18,16 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Listens on 127.0.0.1; port 0 takes any free port. False (with error()) when the data
-    // folder, the records or the port cannot be had, or a fault names an unknown path.
+    // Listens on the configured address (127.0.0.1 unless set); port 0 takes any free port.
+    // False (with error()) when the data folder, the records or the port cannot be had, a
+    // fault names an unknown path, or the address reaches beyond loopback without an admin token.
     bool start(int port = 0);
     // Stops listening and waits for the answers under way; a delayed answer is cut short.
     void stop();
     bool running() const;
 
     int port() const;
-    std::string baseUrl() const;  // "http://127.0.0.1:<port>"
+    std::string baseUrl() const;  // "http://127.0.0.1:<port>" on loopback
     const std::string& error() const;
 
 private:

@@ -18,59 +18,57 @@ bool sameSecret(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void ServiceEndpoints::addTo(Router& router) const {
-    router.add("/api_v1/get_reword_ver2.php", [this](const Request& r) { return videoSettings(r.query); });
-    router.add("/api_v1/ad_ng_list.php", [this](const Request&) { return blockList(); });
-    router.add("/api_v1/get_movie_urlstall.php", [this](const Request&) { return movieUrl(); });
-    router.add("/install/" + site_.config.prefix + "_install.php",
-               [this](const Request& r) { return install(r.query); });
-    router.add("/APN/regist.php", [this](const Request& r) { return pushRegistration(r.query); });
-    router.add("/admin/stats", [this](const Request& r) { return stats(r); });
-}
-
-// Form encoding: name=value pairs joined by "&", every value percent-encoded.
-Answer ServiceEndpoints::videoSettings(const Query& query) const {
-    site_.records.recordVideoSettingsRequest(query.integer("app_id", 0, 0, kMaxCounter));
-    std::string body;
-    for (const auto& [name, value] : site_.config.videoSettings) {
-        if (!body.empty()) body += '&';
-        body += name + "=" + percentEncode(value);
+// Video settings in form encoding: name=value pairs joined by "&", every value
+// percent-encoded. The block list: one fragment a line, lines ended by CR LF. The movie
+// address as it is, since the game keeps the answer as it comes.
+ServiceEndpoints::ServiceEndpoints(const Site& site) : site_(site) {
+    for (const auto& [name, value] : site.config.videoSettings) {
+        if (!videoSettings_.empty()) videoSettings_ += '&';
+        videoSettings_ += name + "=" + percentEncode(value);
     }
-    return textAnswer(body);
+    for (const std::string& entry : site.config.blockList) blockList_ += entry + "\r\n";
+    movieUrl_ = site.config.movieUrl.empty() ? site.landingUrl() : site.config.movieUrl;
 }
 
-// One fragment a line, lines ended by CR LF.
-Answer ServiceEndpoints::blockList() const {
-    std::string body;
-    for (const std::string& entry : site_.config.blockList) body += entry + "\r\n";
-    return textAnswer(body);
+void ServiceEndpoints::addTo(Router& router) const {
+    router.add("/api_v1/get_reword_ver2.php", [this](const Request& r, Answer& out) { videoSettings(r.query, out); });
+    router.add("/api_v1/ad_ng_list.php", [this](const Request&, Answer& out) { textAnswer(out, blockList_); });
+    router.add("/api_v1/get_movie_urlstall.php", [this](const Request&, Answer& out) { textAnswer(out, movieUrl_); });
+    router.add("/install/" + site_.config.prefix + "_install.php",
+               [this](const Request& r, Answer& out) { install(r.query, out); });
+    router.add("/APN/regist.php", [this](const Request& r, Answer& out) { pushRegistration(r.query, out); });
+    router.add("/admin/stats", [this](const Request& r, Answer& out) { stats(r, out); });
 }
 
-// The game keeps the answer as it comes, so nothing is added around the address.
-Answer ServiceEndpoints::movieUrl() const {
-    return textAnswer(site_.config.movieUrl.empty() ? site_.landingUrl() : site_.config.movieUrl);
+void ServiceEndpoints::videoSettings(const Query& query, Answer& out) const {
+    textAnswer(out, videoSettings_);
+    out.awaitsRecords = site_.records.recordVideoSettingsRequest(query.integer("app_id", 0, 0, kMaxCounter));
 }
 
-Answer ServiceEndpoints::install(const Query& query) const {
-    const int os = query.integer("os", 0, 1, 2);
+void ServiceEndpoints::install(const Query& query, Answer& out) const {
+    const int os = query.checkedInteger("os", 0, 1, 2);
     if (os == 0) throw BadRequest("install report without os");
-    site_.records.recordInstall(os, query.integer("ram", 0, 0, kMaxCounter));
-    return textAnswer("OK");
+    const int ram = query.checkedInteger("ram", 0, 0, kMaxCounter);
+    textAnswer(out, "OK");
+    out.awaitsRecords = site_.records.recordInstall(os, ram);
 }
 
-Answer ServiceEndpoints::pushRegistration(const Query& query) const {
+void ServiceEndpoints::pushRegistration(const Query& query, Answer& out) const {
     const std::string token = query.text("registration_id");
     if (token.empty()) throw BadRequest("push registration without a device token");
     const std::string appId = query.text("app_id");
     const std::string clientId = query.text("client_id");
     const std::string apnDiv = query.text("apn_div");
-    site_.records.recordPushRegistration({token, appId, clientId, apnDiv});
-    return textAnswer("OK");
+    textAnswer(out, "OK");
+    out.awaitsRecords = site_.records.recordPushRegistration({token, appId, clientId, apnDiv});
 }
 
-Answer ServiceEndpoints::stats(const Request& request) const {
+void ServiceEndpoints::stats(const Request& request, Answer& out) const {
     const std::string& token = site_.config.adminToken;
-    if (!token.empty() && !sameSecret(request.authorization, "Bearer " + token)) return textAnswer({}, 401);
+    if (!token.empty() && !sameSecret(request.authorization, "Bearer " + token)) {
+        out.status = 401;
+        return;
+    }
     const Stats s = site_.records.stats();
     nlohmann::json installs = nlohmann::json::object();
     long long total = 0;
@@ -86,7 +84,8 @@ Answer ServiceEndpoints::stats(const Request& request) const {
         {"push_registrations", {{"total", s.pushRegistrations}, {"devices", s.pushDevices}}},
         {"video_settings_requests", s.videoSettingsRequests},
     };
-    return {200, "application/json", json.dump(2) + "\n"};
+    out.contentType = kJson;
+    out.body = json.dump(2) + "\n";
 }
 
 }  // namespace server

@@ -13,6 +13,7 @@ struct Arguments {
     int port = 0;
     std::string dataDir;
     std::string configFile;
+    std::string database;
 };
 
 std::optional<Arguments> parseArguments(int argc, char** argv) {
@@ -32,6 +33,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
             a.dataDir = value;
         } else if (flag == "--config") {
             a.configFile = value;
+        } else if (flag == "--database") {
+            a.database = value;
         } else {
             return std::nullopt;
         }
@@ -45,7 +48,9 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     const auto arguments = parseArguments(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: kabemi-server --port N --data DIR [--config FILE]\n  (port 0: any free port)\n");
+        std::fprintf(stderr,
+                     "usage: kabemi-server --port N --data DIR [--config FILE] [--database postgresql://...]\n"
+                     "  (port 0: any free port; without --database the records go to SQLite in DIR)\n");
         return 2;
     }
     std::string error;
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kabemi-server: %s\n", error.c_str());
         return 1;
     }
+    if (!arguments->database.empty()) config->database = arguments->database;
 
     // The request threads inherit this mask, so the signals reach the sigwait below only.
     sigset_t signals;

@@ -1,5 +1,8 @@
 #include "RunningGame.h"
 
+#include "Popup/BasePopup.h"
+#include "common/BaseScene.h"
+#include "platform/TreeDump.h"
 #include "system/ads/Ad.h"
 #include "system/scene/SceneAds.h"
 #include "system/scene/SceneController.h"
@@ -36,8 +39,11 @@ std::string RunningGame::sceneName() const {
     return root_->sceneController->getStartClass().name();
 }
 
-// Popups are not part of the game yet: none is ever open.
-std::string RunningGame::popupName() const { return {}; }
+std::string RunningGame::popupName() const {
+    std::shared_ptr<BaseScene> scene = root_->sceneController ? root_->sceneController->getStartScene() : nullptr;
+    const BasePopup* popup = scene ? scene->openPopup() : nullptr;
+    return popup ? platform::className(*popup) : std::string();
+}
 
 std::optional<std::string> RunningGame::storeValue(const std::string& key) const {
     if (!root_->so || !root_->so->data.has(key)) return std::nullopt;

@@ -57,6 +57,7 @@ public:
 
     void _start() override;
     void play_loop() override;
+    BasePopup* openPopup() const override;
     void _remove() override;
 
     // Whether the point (stage coordinates) of the mark lies in the zone, edges included.
@@ -116,7 +117,6 @@ private:
     bool saveCorrectAnswer();
     void answerClosed();
     void dropPopup(std::shared_ptr<BasePopup> popup);
-    BasePopup* openPopup() const;
     BasePopup::CloseFunc closeFunc();
 
     void onKey(rt::Event& e);

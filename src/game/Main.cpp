@@ -143,7 +143,8 @@ void Main::unsubscribeLifecycle() {
 void Main::setUpAdverts() {
     adManager->useJishaZengamen(JISHA_ZENGAMEN_ALPHA);
     rt::Library& library = rt::Library::shared();
-    adManager->useJishaWall(library.create("JishaHikei"), library.create("JishaCloseBtn"), library.create("JishaTitle"));
+    adManager->useJishaWall(library.create("JishaHikei"), library.create("JishaCloseBtn"),
+                            library.create("JishaTitle"));
     adManager->useInterAdMC();
     InterMoviePacing& pacing = *interMovie_;
     adManager->useInterMovie([&pacing] { pacing.check(); }, [&pacing](bool video) { pacing.start(video); },

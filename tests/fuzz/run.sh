@@ -43,4 +43,5 @@ run DriverScript "$root/tests/e2e/scripts"
 run BlockList "$root/tests/fuzz/seeds/block_list"
 run VideoSettings "$root/tests/fuzz/seeds/video_settings"
 run HtmlPage "$root/tests/platform_web/corpus"
+run ServerQuery "$root/tests/fuzz/seeds/server_query"
 exit $status

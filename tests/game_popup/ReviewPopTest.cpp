@@ -58,11 +58,12 @@ TEST_P(ReviewPathTest, EveryWayToTheLastPageAnswersTheRequestForGood) {
     EXPECT_EQ(MySqlLite::getLocal(root().appPrefix)->data[ReviewPop::REVIEW_KEY].toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ReviewPathTest,
-                         ::testing::Values(PathCase{"not_really", {"toEnd1"}, {}}, PathCase{"later", {"toEnd2"}, {}},
-                                           PathCase{"review", {"toNext", "toReview"}, {"http://127.0.0.1/api_v1/review.php?app_id=142"}},
-                                           PathCase{"no_review", {"toNext", "toEnd"}, {}}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReviewPathTest,
+    ::testing::Values(PathCase{"not_really", {"toEnd1"}, {}}, PathCase{"later", {"toEnd2"}, {}},
+                      PathCase{"review", {"toNext", "toReview"}, {"http://127.0.0.1/api_v1/review.php?app_id=142"}},
+                      PathCase{"no_review", {"toNext", "toEnd"}, {}}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReviewPopTest, ButtonsDoNothingWhileOpening) {
     scene->reserve();

@@ -7,11 +7,13 @@
 #include "../../src/app/Commands.h"
 #include "../../src/app/GameServer.h"
 #include "../../src/app/RunningGame.h"
+#include "GameScene.h"
 #include "ShellTestSupport.h"
 #include "common/RegistScenes.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/ScriptDriver.h"
 #include "support/TempDir.h"
+#include "system/scene/SceneController.h"
 
 namespace {
 
@@ -96,6 +98,14 @@ TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
     EXPECT_TRUE(state["store"].contains("op"));
     // The start-up ends by changing to the title, which no frame has run yet.
     EXPECT_EQ(state["changing"], true);
+}
+
+TEST_F(GameProgram, NamesThePopupOpenOnTheGameScreen) {
+    Main& root = start({.noServer = true});
+    root.sceneController->toScene(SceneKind::named(GameScene::SCENE_NAME));
+    for (int i = 0; i < 400 && game->popupName().empty(); ++i) device->tick();
+    EXPECT_EQ(game->popupName(), "QuistionPop") << "the question opens after the room's start animation";
+    EXPECT_EQ(game->state()["popup"], "QuistionPop");
 }
 
 class DriverScript : public ::testing::TestWithParam<const char*> {};

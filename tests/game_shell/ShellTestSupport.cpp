@@ -59,7 +59,8 @@ void FakeAds::useInterMovie(std::function<void()> check, std::function<void(bool
 
 void FakeAds::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei, std::shared_ptr<rt::DisplayObject> closeButton,
                            std::shared_ptr<rt::DisplayObject> title) {
-    calls.push_back(haikei && closeButton && title ? "use app wall with its pictures" : "use app wall without pictures");
+    calls.push_back(haikei && closeButton && title ? "use app wall with its pictures"
+                                                   : "use app wall without pictures");
 }
 
 void FakeAds::setSceneChangeDispCnt(int count) {

@@ -120,11 +120,11 @@ TEST_F(StartupAdverts, SetsTheAdManagerUpInTheOrderOfTheStartUpThenTakesTheVideo
         return &videos;
     };
     root_ = std::make_unique<Main>(device_->services(), setup);
-    EXPECT_EQ(setUpWhenVideos, (std::vector<std::string>{"use house ad", "use app wall with its pictures",
-                                                         "use interstitial", "use inter movie",
-                                                         "scene change count 5", "scene change seconds 120",
-                                                         "idle seconds 60", "scene change off", "idle off",
-                                                         "resume off", "footer", "rectangle 540"}));
+    EXPECT_EQ(setUpWhenVideos,
+              (std::vector<std::string>{"use house ad", "use app wall with its pictures", "use interstitial",
+                                        "use inter movie", "scene change count 5", "scene change seconds 120",
+                                        "idle seconds 60", "scene change off", "idle off", "resume off", "footer",
+                                        "rectangle 540"}));
     EXPECT_DOUBLE_EQ(ads->houseAdAlpha, 0.6);
     EXPECT_FALSE(changingWhenVideos) << "the mediation comes before the change to the title";
     EXPECT_EQ(root().videoRewards, &videos);

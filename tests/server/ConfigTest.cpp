@@ -108,6 +108,12 @@ TEST(ServerConfig, RefusesBrokenSettings) {
         "faults: {/x: {delay_ms: 600000}}",
         "faults: {/x: {empty: maybe}}",
         "limits: {max_query_bytes: 1}",
+        "limits: {max_query_bytes: 9000}",  // past the request line it travels in
+        "limits: {threads: -1}",
+        "limits: {header_timeout_ms: 0}",
+        "records: {keep_ad_loads_days: 0}",
+        "listen: \"\"",
+        "listen: example.com",
         "- a list",
         "app: [unclosed",
     };
@@ -134,13 +140,8 @@ TEST(ServerConfig, LoadsAFileAndNamesItInErrors) {
 }
 
 TEST(ServerConfig, AFaultOnAnUnknownPathStopsTheStart) {
-    std::string error;
-    auto config = loadConfig("faults: {/no/such/page.php: {empty: true}}", error);
-    ASSERT_TRUE(config) << error;
-    TempDir dir;
-    server::Server s(std::move(*config), dir.path());
-    EXPECT_FALSE(s.start(0));
-    EXPECT_NE(s.error().find("/no/such/page.php"), std::string::npos);
+    const std::string error = server_test::startError("faults: {/no/such/page.php: {empty: true}}");
+    EXPECT_NE(error.find("/no/such/page.php"), std::string::npos) << error;
 }
 
 }  // namespace

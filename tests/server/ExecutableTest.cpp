@@ -1,3 +1,4 @@
+#include "PostgresServer.h"
 #include "ServerHarness.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <pqxx/pqxx>
+#include <thread>
 
 extern char** environ;
 
@@ -64,6 +68,97 @@ private:
     pid_t pid_ = -1;
     FILE* output_ = nullptr;
 };
+
+// The port of a process started with "--port 0", from the line it prints once it listens.
+int listeningPort(ServerProcess& process) {
+    const std::string first = process.line();
+    const std::string prefix = "kabemi-server listening on http://127.0.0.1:";
+    if (first.rfind(prefix, 0) != 0) throw std::runtime_error("the server did not start: " + first);
+    return std::stoi(first.substr(prefix.size()));
+}
+
+// Clients sending `target` over kept-alive connections until told to stop or the server
+// goes; `acknowledged` counts the answers "OK".
+class ReportingClients {
+public:
+    ReportingClients(int port, std::string target, int clients, int each) {
+        for (int c = 0; c < clients; ++c) {
+            threads_.emplace_back([this, port, target, each] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_read_timeout(10, 0);
+                for (int i = 0; i < each && !stop_; ++i) {
+                    const auto res = client.Get(target.c_str());
+                    if (!res) return;
+                    if (res->status == 200 && res->body == "OK") ++acknowledged;
+                }
+            });
+        }
+    }
+    ~ReportingClients() {
+        stop_ = true;
+        join();
+    }
+    // Waits for every client to send all it was to send, or to lose its server.
+    void join() {
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+    }
+    std::atomic<long long> acknowledged{0};
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+TEST(ServerExecutable, AcknowledgedReportsOutliveAKill) {
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    long long acknowledged = 0;
+    for (int round = 0; round < 3; ++round) {
+        ServerProcess process({"--port", "0", "--data", data});
+        ReportingClients clients(listeningPort(process), "/install/kabemi_install.php?os=2&ram=1", 4, 100000);
+        while (clients.acknowledged < 150) std::this_thread::yield();
+        process.finish(SIGKILL);
+        clients.join();
+        acknowledged += clients.acknowledged;
+        const auto rows = server_test::recordRows(dir.path() / "data", "SELECT COUNT(*) FROM installs");
+        EXPECT_GE(std::stoll(rows.at(0).at(0)), acknowledged) << "round " << round;
+    }
+    ServerProcess again({"--port", "0", "--data", data});
+    httplib::Client client("127.0.0.1", listeningPort(again));
+    const auto rows = server_test::recordRows(dir.path() / "data", "SELECT COUNT(*) FROM installs");
+    const auto stats = nlohmann::json::parse(client.Get("/admin/stats")->body);
+    EXPECT_EQ(stats["installs"]["total"], std::stoll(rows.at(0).at(0)));
+}
+
+TEST(ServerExecutable, TwoServersShareOnePostgresWithoutLosingRows) {
+    std::string why;
+    const auto postgres = server_test::PostgresServer::start(why);
+    if (!postgres) GTEST_SKIP() << why;
+    TempDir dir;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<std::unique_ptr<ReportingClients>> reports;
+    for (int s = 0; s < 2; ++s) {
+        servers.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
+            "--port", "0", "--data", (dir.path() / std::to_string(s)).string(), "--database", postgres->address()}));
+        const int port = listeningPort(*servers.back());
+        reports.push_back(std::make_unique<ReportingClients>(port, "/install/kabemi_install.php?os=1&ram=9", 4, 100));
+        reports.push_back(std::make_unique<ReportingClients>(
+            port, "/APN/regist.php?registration_id=shared&app_id=vx-kabemi&client_id=1&apn_div=p", 2, 50));
+    }
+    long long acknowledged = 0;
+    for (auto& r : reports) {
+        r->join();
+        acknowledged += r->acknowledged;
+    }
+    EXPECT_EQ(acknowledged, 2 * (4 * 100 + 2 * 50));
+    for (auto& s : servers) EXPECT_EQ(s->finish(SIGTERM), 0);
+    pqxx::connection connection(postgres->address());
+    pqxx::work work(connection);
+    EXPECT_EQ(work.exec1("SELECT COUNT(*) FROM installs")[0].as<long long>(), 2 * 4 * 100);
+    EXPECT_EQ(work.exec1("SELECT COUNT(*) FROM push_registrations")[0].as<long long>(), 2 * 2 * 50);
+    EXPECT_EQ(work.exec1("SELECT COUNT(*) FROM push_devices")[0].as<long long>(), 1);
+}
 
 TEST(ServerExecutable, RefusesIncompleteArguments) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{},

@@ -51,21 +51,50 @@ TEST(ServerBadRequests, OversizedQueriesAreRefused) {
     EXPECT_EQ(statusOf(server, kFooter), 200);  // and the server still serves
 }
 
-TEST(ServerBadRequests, MalformedQueriesAreRefusedAndNotRecorded) {
+// A value the page cannot use is dropped for its default; the page itself still comes, with a
+// title the game takes, so the store-review gate is not shut by a stray escape.
+struct LenientCase {
+    const char* name;
+    std::string target;
+    std::string expectedStyle;  // part of the body's style
+    std::string recordedAdId;
+};
+
+void PrintTo(const LenientCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerLenientPages : public ::testing::TestWithParam<LenientCase> {};
+
+TEST_P(ServerLenientPages, ServeThePageWithTheBrokenValueIgnored) {
+    const LenientCase& c = GetParam();
     RunningServer server;
-    const std::string bare = "/ad/kabemi/kabemi_fotter.php?app_id=142&s_h=1120&s_w=640&d_h=1120";
-    for (const std::string tail : {"&ad_id=%zz", "&ad_id=%E3%81", "&d_w=wide", "&d_w=0", "&d_w=99999", "&xram=-1"}) {
-        const auto res = server.get(bare + tail);
-        ASSERT_TRUE(res) << tail;
-        EXPECT_EQ(res->status, 400) << tail;
-        EXPECT_FALSE(server::gameAcceptsTitle(server_test::pageTitle(res->body))) << tail;
-    }
-    for (const std::string target : {"/ad/kabemi/kabemi_feed.php?bgcolor=red", "/ad/kabemi/kabemi_icon.php?width=1.5",
-                                     "/prof/index_ver3.php?height=-1120"}) {
-        EXPECT_EQ(statusOf(server, target), 400) << target;
-    }
-    EXPECT_TRUE(server.stats()["ad_loads"].empty());
+    const auto res = server.get(c.target);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_TRUE(server::gameAcceptsTitle(server_test::pageTitle(res->body))) << server_test::pageTitle(res->body);
+    EXPECT_NE(server_test::bodyStyle(res->body).find(c.expectedStyle), std::string::npos)
+        << server_test::bodyStyle(res->body);
+    server.server().stop();
+    EXPECT_EQ(server_test::recordRows(server.dataDir(), "SELECT ad_id FROM ad_loads"),
+              (std::vector<std::vector<std::string>>{{c.recordedAdId}}));
 }
+
+const std::string kBare = "/ad/kabemi/kabemi_fotter.php?app_id=142&d_h=1120&xram=2";
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenValues, ServerLenientPages,
+    ::testing::Values(
+        LenientCase{"strayPercentInIgnoredKey", kBare + "&d_w=720&s_h=11%&v_no=1.0.%G1&ad_id=ok", "width:720px", "ok"},
+        LenientCase{"strayPercentInUnknownKey", kBare + "&d_w=720&fail=%&ad_id=ok", "width:720px", "ok"},
+        LenientCase{"brokenAdId", kBare + "&d_w=720&ad_id=%zz", "width:720px", ""},
+        LenientCase{"cutUtf8AdId", kBare + "&d_w=720&ad_id=%E3%81", "width:720px", ""},
+        LenientCase{"wordForWidth", kBare + "&d_w=wide&ad_id=a", "width:640px", "a"},
+        LenientCase{"zeroWidth", kBare + "&d_w=0&ad_id=a", "width:640px", "a"},
+        LenientCase{"hugeWidth", kBare + "&d_w=99999&ad_id=a", "width:640px", "a"},
+        LenientCase{"negativeXram", "/ad/kabemi/kabemi_fotter.php?xram=-1&d_w=720&ad_id=a", "width:720px", "a"},
+        LenientCase{"namedColour", "/ad/kabemi/kabemi_feed.php?bgcolor=red&all_width=420&ad_id=a",
+                    "background-color:#FFFFFF", "a"},
+        LenientCase{"fractionalIcon", "/ad/kabemi/kabemi_icon.php?width=1.5&ad_id=a", "width:100px", "a"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerBadRequests, OnlyGetIsServed) {
     RunningServer server;

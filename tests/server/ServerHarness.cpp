@@ -42,6 +42,15 @@ nlohmann::json RunningServer::stats() {
     return nlohmann::json::parse(res->body);
 }
 
+std::string startError(const std::string& overrides) {
+    std::string error;
+    auto config = server::loadConfig(overrides, error);
+    if (!config) throw std::runtime_error("configuration refused: " + error);
+    TempDir dir;
+    server::Server refused(std::move(*config), dir.path());
+    return refused.start(0) ? std::string() : refused.error();
+}
+
 std::vector<std::vector<std::string>> recordRows(const std::filesystem::path& dataDir, const std::string& sql) {
     sqlite3* db = nullptr;
     std::vector<std::vector<std::string>> rows;

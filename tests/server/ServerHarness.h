@@ -33,6 +33,9 @@ private:
     std::unique_ptr<server::Server> server_;
 };
 
+// Why a server configured by `overrides` refuses to start (empty if it starts after all).
+std::string startError(const std::string& overrides);
+
 // Every row of `sql` run on the server's record file, each column as text.
 std::vector<std::vector<std::string>> recordRows(const std::filesystem::path& dataDir, const std::string& sql);
 

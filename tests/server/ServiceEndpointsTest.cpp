@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <map>
 #include <set>
 
@@ -107,6 +109,45 @@ video:
     EXPECT_EQ(s.at("admob_per_ios"), "12.9");
 }
 
+// A blank key switches a network off: its weight goes out as -1, so neither the draw nor the
+// fallbacks (which try weights of 0 and more) reach it, while its zone and the other networks
+// are left as they were.
+struct DisabledCase {
+    const char* name;
+    std::string overrides;
+    std::string network;  // e.g. "vungle"
+    std::string tail;     // e.g. "_and"
+};
+
+void PrintTo(const DisabledCase& c, std::ostream* os) { *os << c.name; }
+
+class ServerDisabledNetwork : public ::testing::TestWithParam<DisabledCase> {};
+
+TEST_P(ServerDisabledNetwork, SendsNoWeight) {
+    const DisabledCase& c = GetParam();
+    RunningServer builtIn;
+    RunningServer server(c.overrides);
+    const auto before = videoSettings(builtIn);
+    const auto after = videoSettings(server);
+    EXPECT_EQ(after.at(c.network + "_key" + c.tail), "");
+    EXPECT_EQ(after.at(c.network + "_per" + c.tail), "-1");
+    EXPECT_EQ(after.at(c.network + "_zone" + c.tail), before.at(c.network + "_zone" + c.tail));
+    for (const auto& [name, value] : before) {
+        if (name != c.network + "_key" + c.tail && name != c.network + "_per" + c.tail) {
+            EXPECT_EQ(after.at(name), value) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysLeftBlank, ServerDisabledNetwork,
+    ::testing::Values(
+        DisabledCase{"vungleAndroidReward", "video: {and: {reward: {vungle: {key: ''}}}}", "vungle", "_and"},
+        DisabledCase{"admobIosInter", "video: {ios: {inter: {admob: {key: '', per: '40'}}}}", "admob", "_ios_inter"},
+        DisabledCase{"maioAndroidRewardWithWeight", "video:\n  and:\n    reward:\n      maio: {key: \"\", per: \"30\"}",
+                     "maio", "_and"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ServerBlockList, FragmentsAreSeparatedByCrLf) {
     RunningServer server("block_list: [about:blank, ' spaced ', /ad/kabemi/kabemi_]");
     const auto res = server.get("/api_v1/ad_ng_list.php?xram=12");
@@ -174,6 +215,49 @@ TEST(ServerPushRegistration, RecordsTheTokenWithItsQuery) {
     const auto push = server.stats()["push_registrations"];
     EXPECT_EQ(push["total"], 3);
     EXPECT_EQ(push["devices"], 2);
+}
+
+// The statistics answer from counters; a writer keeping the records busy neither delays nor
+// garbles them, and at the end they hold every row that was acknowledged.
+TEST(ServerStatistics, AnswerWhileAWriterIsBusy) {
+    RunningServer server;
+    std::atomic<bool> done{false};
+    std::atomic<long long> installs{0};
+    std::atomic<long long> loads{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&, t] {
+            auto client = server.client();
+            for (int i = 0; !done || i < 20; ++i) {
+                const bool install = (i + t) % 2 == 0;
+                const auto res = client.Get(install ? "/install/kabemi_install.php?os=2&ram=3"
+                                                    : "/ad/kabemi/kabemi_fotter.php?xram=4&d_w=640");
+                if (res && res->status == 200) ++(install ? installs : loads);
+            }
+        });
+    }
+    long long lastInstalls = 0;
+    for (int i = 0; i < 20; ++i) {
+        const auto stats = server.stats();
+        const long long total = stats["installs"]["total"];
+        EXPECT_GE(total, lastInstalls);
+        lastInstalls = total;
+    }
+    done = true;
+    for (auto& w : writers) w.join();
+    const auto stats = server.stats();
+    EXPECT_EQ(stats["installs"]["total"], installs.load());
+    EXPECT_EQ(stats["ad_loads"]["fotter"], loads.load());
+}
+
+TEST(ServerStatistics, ListeningBeyondLoopbackNeedsAToken) {
+    const std::string error = server_test::startError("listen: 0.0.0.0");
+    EXPECT_NE(error.find("admin.token"), std::string::npos) << error;
+
+    RunningServer guarded("listen: 0.0.0.0\nadmin: {token: s3cret}");
+    EXPECT_EQ(guarded.server().baseUrl(), "http://127.0.0.1:" + std::to_string(guarded.server().port()));
+    EXPECT_EQ(guarded.get("/admin/stats")->status, 401);
+    EXPECT_EQ(guarded.get("/admin/stats", {{"Authorization", "Bearer s3cret"}})->status, 200);
 }
 
 TEST(ServerStatistics, AskForTheConfiguredTokenWhenThereIsOne) {

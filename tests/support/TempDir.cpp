@@ -5,9 +5,18 @@
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir(const std::string& prefix) {
+namespace {
+
+fs::path testTemporaryFolder() {
     const char* base = std::getenv("KABEMI_TEST_TMP");
-    fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
+    return base && *base ? fs::path(base) : fs::temp_directory_path();
+}
+
+}  // namespace
+
+TempDir::TempDir(const std::string& prefix) : TempDir(prefix, testTemporaryFolder()) {}
+
+TempDir::TempDir(const std::string& prefix, const fs::path& root) {
     fs::create_directories(root);
     std::string pattern = (root / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed under " + root.string());

@@ -7,6 +7,8 @@
 class TempDir {
 public:
     explicit TempDir(const std::string& prefix = "kabemi");
+    // A fresh folder under `base` instead.
+    TempDir(const std::string& prefix, const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

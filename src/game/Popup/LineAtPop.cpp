@@ -16,9 +16,7 @@ void LineAtPop::_set(CloseFunc getCloseFunc, bool selectFlg) {
     closeChange = selectFlg;
 }
 
-void LineAtPop::toFriends(rt::Event&) {
-    MyUtil::_line_friend();
-}
+void LineAtPop::toFriends(rt::Event&) { MyUtil::_line_friend(); }
 
 void LineAtPop::_toClose(rt::Event&) {
     startClosing(Sound::Pi);

@@ -48,17 +48,11 @@ void SharePop::toCopy(rt::Event&) {
     if (boyaki_) MyUtil::copyShare(*boyaki_);
 }
 
-void SharePop::toFacebook(rt::Event&) {
-    MyUtil::_fb_kidou();
-}
+void SharePop::toFacebook(rt::Event&) { MyUtil::_fb_kidou(); }
 
-void SharePop::toTwitter(rt::Event&) {
-    MyUtil::_tw_kidou();
-}
+void SharePop::toTwitter(rt::Event&) { MyUtil::_tw_kidou(); }
 
-void SharePop::toLine(rt::Event&) {
-    MyUtil::_line_kidou();
-}
+void SharePop::toLine(rt::Event&) { MyUtil::_line_kidou(); }
 
 void SharePop::toLineat(rt::Event&) {
     if (openLineat_) openLineat_();

@@ -6,8 +6,7 @@
 #include "system/ads/AdManager.h"
 
 std::unique_ptr<SceneAds> makeGameAdManager(Main& root) {
-    return std::make_unique<AdManager>(root, MyUtil::serverUrl(root.domain, ""), root.appID, root.appPrefix,
-                                       root.vNo);
+    return std::make_unique<AdManager>(root, MyUtil::serverUrl(root.domain, ""), root.appID, root.appPrefix, root.vNo);
 }
 
 SceneVideos* makeGameVideoRewards(Main& root) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/web/TableSpans.h"
 #include "platform/web/WebAddress.h"
 
 namespace platform {
@@ -86,7 +87,7 @@ HtmlPage::HtmlPage(const std::string& html, std::string baseUrl, int width, int 
     measure_ = pango_layout_new(pango_);
     context_ = std::make_unique<litehtml::context>();
     context_->load_master_stylesheet(kMasterCss);
-    document_ = litehtml::document::createFromUTF8(html.c_str(), this, context_.get());
+    document_ = litehtml::document::createFromUTF8(withTableSpansInRange(html).c_str(), this, context_.get());
     layout();
 }
 

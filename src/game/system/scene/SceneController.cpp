@@ -294,7 +294,8 @@ bool SceneController::cm_disp_check() {
     if (!interAD_display) return false;
     if (adManager_->_is_disp_interAdMC()) return false;
     int dispSec = adManager_->get_dispSec();
-    if (dispSec > 0 && nowSeconds() - adManager_->get_lastCMTime() > dispSec && adManager_->_start_interAdMC()) return true;
+    if (dispSec > 0 && nowSeconds() - adManager_->get_lastCMTime() > dispSec && adManager_->_start_interAdMC())
+        return true;
     int maxCount = adManager_->get_kirikaeCntMax();
     if (maxCount > 0 && adManager_->get_kirikaeCntNow() >= maxCount && adManager_->_start_interAdMC()) return true;
     return false;
