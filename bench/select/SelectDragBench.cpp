@@ -1,8 +1,14 @@
-// Frame cost of the select screen while the player drags the building, at a 1080 x 1920
-// window: six floors with their sixteen doors in the scrolling group, the page buttons, the
-// depth meter following the drag, the header over it all. Each frame is one pointer move (the
-// finger goes up and down the screen), one tick of the headless device and one render, as the
-// game loop does.
+// Frame cost of the select screen at a 1080 x 1920 window, each frame one tick of the headless
+// device and one render, as the game loop does.
+//
+//   BM_SelectBuildingDrag: the player drags the building: six floors with their sixteen doors in
+//                          the scrolling group, the page buttons, the depth meter following the
+//                          drag, the header over it all; one pointer move a frame (the finger
+//                          goes up and down the screen).
+//   BM_SelectRoomEntered:  the frames from a tap on the 101 door to its question plates: the door
+//                          opening on a small view of the room's picture, the fade to black and
+//                          back, the plates pulsing; then Escape and the fade back to the building
+//                          (not timed), and again.
 //
 // Counters: median_ms, p90_ms, max_ms of the timed frames.
 //
@@ -21,6 +27,8 @@
 #include <unistd.h>
 
 #include "Main.h"
+#include "Select/Door.h"
+#include "Select/StageDoors.h"
 #include "SelectScene.h"
 #include "common/RegistScenes.h"
 #include "platform/HeadlessPlatform.h"
@@ -68,6 +76,16 @@ struct Game {
     }
 };
 
+struct FrameTimes {
+    std::vector<double> times;
+    void report(benchmark::State& state) {
+        std::sort(times.begin(), times.end());
+        state.counters["median_ms"] = times[times.size() / 2];
+        state.counters["p90_ms"] = times[times.size() * 9 / 10];
+        state.counters["max_ms"] = times.back();
+    }
+};
+
 double millisecondsOf(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();
@@ -92,20 +110,56 @@ void BM_SelectBuildingDrag(benchmark::State& state) {
         cairo_surface_flush(target);
     };
     for (int i = 0; i < 10; ++i) frame();
-    std::vector<double> times;
+    FrameTimes frames;
     for (auto _ : state) {
         const double ms = millisecondsOf(frame);
         state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
+        frames.times.push_back(ms);
     }
     game.device.release(x, y);
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p90_ms"] = times[times.size() * 9 / 10];
-    state.counters["max_ms"] = times.back();
+    frames.report(state);
     cairo_surface_destroy(target);
 }
 BENCHMARK(BM_SelectBuildingDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(320);
+
+void BM_SelectRoomEntered(benchmark::State& state) {
+    Game game;
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    const rt::Viewport viewport = rt::Viewport::showAll(kWidth, kHeight);
+    rt::Renderer renderer;
+    auto& scene = dynamic_cast<SelectScene&>(*game.root->sceneController->getStartScene());
+    auto frame = [&] {
+        game.device.tick();
+        renderer.renderStage(game.device.stage(), target, viewport);
+        cairo_surface_flush(target);
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) frame();
+    };
+    const rt::Rectangle door = scene.stageDoors().door(1, 1)->getBounds(&game.device.stage());
+    frames(10);
+    FrameTimes timed;
+    for (auto _ : state) {
+        double total = 0;
+        game.device.tap(door.x + door.width / 2, door.y + door.height / 2);
+        for (int i = 0; i < 48 && scene.scrollStat() != SelectScene::SCROLL_ERIA_WAIT; ++i) {
+            const double ms = millisecondsOf(frame);
+            timed.times.push_back(ms);
+            total += ms;
+        }
+        for (int i = 0; i < 6; ++i) {  // the fade back from black over the plates
+            const double ms = millisecondsOf(frame);
+            timed.times.push_back(ms);
+            total += ms;
+        }
+        state.SetIterationTime(total / 1000);
+        game.device.key("Escape");
+        frames(24);
+    }
+    timed.report(state);
+    cairo_surface_destroy(target);
+}
+BENCHMARK(BM_SelectRoomEntered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 }  // namespace
 

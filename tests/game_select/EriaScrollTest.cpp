@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ConstTables/PlayStatus.h"
 #include "SaveDataManager.h"
 #include "Select/EriaItem.h"
@@ -8,7 +15,11 @@
 #include "lib/Pro.h"
 #include "runtime/ColorTransform.h"
 #include "runtime/TextField.h"
+#include "platform/Files.h"
+#include "platform/Services.h"
+#include "support/TempDir.h"
 #include "system/input/MyClickManager.h"
+#include "system/text/TextManager.h"
 
 // Every stage shows one plate per question, whatever its count (one to five).
 TEST_F(SelectTest, EachRoomShowsOnePlatePerQuestion) {
@@ -78,4 +89,62 @@ TEST_F(SelectTest, TheLightPulsesBetweenFullAndFourTenthsAndRestartsDimming) {
     EXPECT_NEAR(alpha(), 1, 1e-9);
     plates.lightLoop();
     EXPECT_NEAR(alpha(), 0.975, 1e-9);
+}
+
+namespace {
+
+// The shipped question file renumbered so that rooms 1 to 5 hold one to five questions (the
+// rest four or three each), and a catalogue built over it.
+struct CountsCatalogue {
+    explicit CountsCatalogue(const std::filesystem::path& installed)
+        : files(dir.path() / "private", dir.path()), manager(files), pro(std::make_unique<Pro>(manager)) {
+        std::filesystem::create_directories(dir.path() / "textfile");
+        std::filesystem::copy_file(installed / "textfile" / Pro::WORDS_FILE, dir.path() / "textfile" / Pro::WORDS_FILE);
+        std::ifstream in(installed / "textfile" / Pro::QUEST_FILE);
+        std::ofstream out(dir.path() / "textfile" / Pro::QUEST_FILE);
+        const std::vector<int> counts = {1, 2, 3, 4, 5, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3};
+        std::size_t stage = 0;
+        int inStage = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) continue;
+            if (stage < counts.size() && inStage == counts[stage]) {
+                ++stage;
+                inStage = 0;
+            }
+            // The third field is the question's number in its room.
+            std::size_t first = line.find('\t'), second = line.find('\t', first + 1), third = line.find('\t', second + 1);
+            out << line.substr(0, second + 1) << ++inStage << line.substr(third) << '\n';
+        }
+        out.close();
+        manager.addFile(Pro::QUEST_FILE);
+        manager.addFile(Pro::WORDS_FILE);
+        pro->onCompleteLoader();
+    }
+    TempDir dir{"counts"};
+    platform::Files files;
+    TextManager manager;
+    std::unique_ptr<Pro> pro;
+};
+
+}  // namespace
+
+// Rooms of one to five questions, each with its own number of plates, every one of them open.
+TEST_F(SelectTest, ARoomOfOneToFiveQuestionsShowsThatManyPlates) {
+    openSelect();
+    CountsCatalogue counts(root().services().files.installedDir());
+    Pro& shipped = *root().pro;
+    ASSERT_EQ(counts.pro->questionLength, shipped.questionLength);
+    EriaScroll& plates = select().eriaScroll();
+    for (int stage = 1; stage <= EriaScroll::ERIA_LENGTH; ++stage) {
+        ASSERT_EQ(counts.pro->getStageCnt(stage), stage);
+        int first = counts.pro->idToNextStageNo(stage);
+        for (int q = first; q < first + stage; ++q) root().saveData->setEriasStatus(q, PlayStatus::YET_ENTER);
+        root().pro.swap(counts.pro);  // the plates read the root's catalogue
+        plates._set(stage, first);
+        root().pro.swap(counts.pro);
+        for (int i = 1; i <= EriaScroll::ERIA_LENGTH; ++i) {
+            EXPECT_EQ(plates.selectErias(i)->visible(), i <= stage) << "room " << stage << " plate " << i;
+            if (i <= stage) EXPECT_TRUE(plates.selectErias(i)->lightFlg()) << "room " << stage << " plate " << i;
+        }
+    }
 }

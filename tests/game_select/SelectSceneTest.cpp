@@ -7,12 +7,17 @@
 #include "Select/EriaItem.h"
 #include "Select/EriaScroll.h"
 #include "Select/Header.h"
+#include "Select/RoomThumbnail.h"
 #include "Select/StageDoors.h"
+#include "runtime/Bitmap.h"
+#include "runtime/BitmapData.h"
+#include "runtime/Cast.h"
 #include "SelectFixture.h"
 #include "lib/Pro.h"
 #include "runtime/ColorTransform.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
+#include "system/input/MyScroll.h"
 #include "system/scene/SceneController.h"
 #include "system/store/MySqlLite.h"
 
@@ -36,6 +41,11 @@ TEST_F(SelectTest, ARoomLeftUnclearedShowsOpenAndClosesAfterTwelveFrames) {
     EXPECT_EQ(door.currentStatus(), Door::DOOR_STATUS_OPEN);
     ASSERT_NE(door.interior(), nullptr);
     EXPECT_EQ(door.interior()->currentFrame(), 1);
+    // Behind it, a small view of the room's own picture.
+    auto view = rt::as<rt::Bitmap>(door.interior()->getChildByName("roomPicture"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->bitmapData(), RoomThumbnail::of(1));
+    EXPECT_NE(view->bitmapData(), RoomThumbnail::of(2));
     tick(SelectScene::DOOR_CLOSE_ACTION_WAIT + 1);
     EXPECT_EQ(door.currentStatus(), Door::DOOR_STATUS_IN_OK);
     EXPECT_TRUE(door.tapMark()->visible());
@@ -89,6 +99,34 @@ TEST_F(SelectTest, AfterAClearedRoomItsDoorClosesWithTheClearMarkAndTheNextDoorB
     EXPECT_NEAR(select().stageDoors().door(1, 2)->colorTransform().redMultiplier, 1, 1e-9);
 }
 
+// Room 103 cleared opens 201, a floor up: the building glides there before the door brightens.
+TEST_F(SelectTest, TheNewDoorOfAnotherFloorIsBroughtIntoViewFirst) {
+    startAtTitle();
+    for (int stage = 1; stage <= 3; ++stage) clearStage(stage);
+    root().saveData->setStagesStatus(4, PlayStatus::YET_ENTER);
+    backFromRoom(root(), 3);
+    root().pro->lastOpenPage = 1;
+    root().pro->nextOpenFlg = true;
+    root().pro->nextStageNo = 4;
+    root().sceneController->toScene(SceneKind::named(SelectScene::CLASS_NAME), false);
+    while (runningScene() != SelectScene::CLASS_NAME) tick();
+
+    StageDoors& doors = select().stageDoors();
+    const double from = doors.doorGroup()->y();
+    tick(SelectScene::DOOR_CLOSE_ACTION_WAIT);
+    EXPECT_TRUE(doors.door(1, 3)->clearMark()->visible());
+    EXPECT_DOUBLE_EQ(doors.doorGroup()->y(), from);  // it waits for the door to close
+    tick();
+    EXPECT_EQ(doors.currentPage(), 2);
+    EXPECT_EQ(root().pro->lastOpenPage, 2);
+    EXPECT_NEAR(doors.doorGroup()->y() - doors.doorPosY(2), (from - doors.doorPosY(2)) * StageDoors::KYOUSEI_RATE, 1e-6);
+    for (int n = 0; n < 120 && select().selectStat() != SelectScene::SELECT_STAT_IDLE; ++n) tick();
+    EXPECT_EQ(select().selectStat(), SelectScene::SELECT_STAT_IDLE);
+    EXPECT_DOUBLE_EQ(doors.doorGroup()->y(), doors.doorPosY(2));
+    EXPECT_TRUE(doors.door(2, 1)->tapMark()->visible());
+    EXPECT_NEAR(doors.door(2, 1)->colorTransform().redMultiplier, 1, 1e-9);
+}
+
 TEST_F(SelectTest, TheHeaderCountsSolvedQuestionsOutOfAll) {
     openSelect([&] { clearStage(1); });
     int firstRoom = root().pro->getStageCnt(1);
@@ -110,6 +148,24 @@ TEST_F(SelectTest, EnteringARoomFadesToItsPlatesAndThePlateStartsItsQuestion) {
     tapOn(*select().eriaScroll().selectErias(1));
     tick(2);
     EXPECT_EQ(Pro::currentStageNo, root().pro->idToNextStageNo(1));
+}
+
+TEST_F(SelectTest, AnOpenDoorOffTheCentredFloorGlidesIntoPlaceBeforeItOpens) {
+    constexpr int kRoom301 = 7;
+    openSelect([&] {
+        root().saveData->setStagesStatus(kRoom301, PlayStatus::YET_ENTER);
+        root().pro->lastOpenPage = 2;  // floor 3 shows above it
+    });
+    StageDoors& doors = select().stageDoors();
+    Door& door = *doors.door(3, 1);
+    tapOn(door);
+    tick();
+    EXPECT_EQ(doors.currentPage(), 3);
+    EXPECT_NE(door.currentStatus(), Door::DOOR_STATUS_OPEN);  // still on its way
+    for (int n = 0; n < 60 && door.currentStatus() != Door::DOOR_STATUS_OPEN; ++n) tick();
+    EXPECT_EQ(door.currentStatus(), Door::DOOR_STATUS_OPEN);
+    EXPECT_DOUBLE_EQ(doors.doorGroup()->y(), doors.doorPosY(3));
+    EXPECT_EQ(root().pro->lastInStage, kRoom301);
 }
 
 TEST_F(SelectTest, TheBackButtonLeavesForTheTitleOnlyFromTheBuilding) {
@@ -151,7 +207,15 @@ TEST_F(SelectTest, OnceTheEndingWasSeenItsButtonReplaysItAndNothingIsOffered) {
     EXPECT_GT(box.y, 0);
     tapOn(*doors.toEnding());
     EXPECT_TRUE(root().pro->directEndingFlg);
-    EXPECT_TRUE(runUntilStarted("EndingScene"));
+    ASSERT_TRUE(runUntilStarted("EndingScene"));
+
+    // Closed early, the ending returns here, with the building at the top again.
+    device().key("Escape");
+    ASSERT_TRUE(runUntilStarted(SelectScene::CLASS_NAME));
+    StageDoors& again = select().stageDoors();
+    EXPECT_DOUBLE_EQ(again.doorGroup()->y(), again.scroller()->MAX_Y);
+    EXPECT_TRUE(again.toEnding()->visible());
+    EXPECT_EQ(select().openPopNo(), BaseScene::POP_NO_NONE);
 }
 
 struct ReviewCase {

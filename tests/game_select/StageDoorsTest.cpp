@@ -122,6 +122,28 @@ TEST_F(SelectTest, TheUpButtonGlidesTheBuildingOneFloorOverSixFrames) {
     EXPECT_EQ(doors.moveFlg(), StageDoors::MOVE_FLG_NONE);
 }
 
+// The finger pulls the building down from floor 5: on the way the top floor passing its place
+// becomes the current one, and the up button is disabled at once.
+TEST_F(SelectTest, ADragPastAFloorsPlaceMakesItCurrentAndRefreshesTheButtons) {
+    openSelect([&] { root().pro->lastOpenPage = 5; });
+    StageDoors& doors = select().stageDoors();
+    ASSERT_EQ(doors.upButton()->currentFrame(), 1);
+    const double x = 320, y = 400;
+    device().press(x, y);
+    bool sawTop = false;
+    for (int n = 1; n <= 30 && !sawTop; ++n) {
+        device().move(x, y + n * 12);
+        tick();
+        sawTop = doors.currentPage() == StageDoors::DOOR_SET_LENGTH;
+    }
+    ASSERT_TRUE(sawTop);
+    EXPECT_EQ(doors.upButton()->currentFrame(), 3);
+    EXPECT_EQ(doors.downButton()->currentFrame(), 1);
+    const double top = doors.doorPosY(StageDoors::DOOR_SET_LENGTH);
+    EXPECT_LE(std::abs(doors.doorGroup()->y() - top), (top - doors.doorPosY(5)) / 2 + 1);
+    device().release(x, y + 360);
+}
+
 TEST_F(SelectTest, ATapOnALockedDoorEntersNoRoom) {
     openSelect();
     tapOn(*select().stageDoors().door(1, 2));

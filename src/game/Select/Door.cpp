@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Game/StageControll.h"
 #include "Main.h"
+#include "Select/RoomThumbnail.h"
 #include "common/ChildOrStandIn.h"
 #include "common/MyUtil.h"
-#include "runtime/library/Library.h"
+#include "runtime/Bitmap.h"
 
 namespace {
 
@@ -75,19 +75,16 @@ void Door::statusSetOpen() {
 // The room's own picture, small, when the library has it; the drawn interior stays behind it.
 void Door::showRoomPicture() {
     if (interior_->getChildByName(kRoomPictureName)) return;
-    rt::Library& library = rt::Library::shared();
-    std::string name = StageControll::picturePrefix + std::to_string(currentRoomNo_) + "_1";
-    if (!library.has(name)) return;
-    auto picture = library.create(name);
-    if (!picture) return;
+    auto view = RoomThumbnail::of(currentRoomNo_);
+    if (!view) return;
+    auto picture = std::make_shared<rt::Bitmap>(view, true);
     picture->setName(kRoomPictureName);
-    if (auto* clip = picture->asClip()) clip->stop();
     // The whole picture fits the interior, centred.
     rt::Rectangle box = interior_->getBounds(interior_.get());
     double scale = box.isEmpty() ? kRoomPictureScale
                                  : std::min(box.width / Main::stageWidth, box.height / Main::stageHeight);
-    picture->setScaleX(scale);
-    picture->setScaleY(scale);
+    picture->setScaleX(scale / RoomThumbnail::SCALE);
+    picture->setScaleY(scale / RoomThumbnail::SCALE);
     picture->setX(box.x + (box.width - Main::stageWidth * scale) / 2);
     picture->setY(box.y + (box.height - Main::stageHeight * scale) / 2);
     interior_->addChild(picture);

@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "SaveDataManager.h"
 #include "Select/Door.h"
+#include "Select/RoomThumbnail.h"
 #include "common/ChildOrStandIn.h"
 #include "runtime/Cast.h"
 
@@ -50,11 +51,14 @@ void DoorSet::doorStates(int floor) {
         openFlg_[k] = false;
         Door* d = doors_[k].get();
         if (!d) continue;
-        int status = save.getStagesStatus((floor - 1) * DOOR_LENGTH + k + 1);
+        const int stage = (floor - 1) * DOOR_LENGTH + k + 1;
+        int status = save.getStagesStatus(stage);
         d->clearMarkSet(status == PlayStatus::CLEAR);
         if (status >= PlayStatus::YET_ENTER) {
             d->statusSetInOK();
             openFlg_[k] = true;
+            // Its room's view is made now, behind the screen change, not on the frame it opens.
+            RoomThumbnail::of(stage);
         } else {
             d->statusSetINNG();
         }
