@@ -6,6 +6,7 @@
 
 #include "common/BaseScene.h"
 #include "common/DesktopKeys.h"
+#include "Popup/TimelinePopup.h"
 
 class AntenSprite;
 class Commentary;
@@ -17,7 +18,6 @@ class LineAtPop;
 class Main;
 class ReviewPop;
 class StageDoors;
-class TimelinePopup;
 namespace Select {
 class Header;
 }
@@ -93,7 +93,7 @@ private:
     bool sinsaCheck() const;
     void startFooterBanner() const;
     void stopBanners() const;
-    TimelinePopup* openPopup() const;
+    TimelinePopup* openPopup() const override;
     void onKey(std::string_view key);
     std::shared_ptr<rt::DisplayObject> backButton() const;
     void fitToDisplay();
