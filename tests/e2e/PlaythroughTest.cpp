@@ -119,18 +119,19 @@ std::size_t filesIn(const fs::path& folder) {
 class PlaythroughTest : public ::testing::Test {
 protected:
     // The script from where the save in `data` stands.
-    fs::path writeScript(const fs::path& snapshots = {}) {
+    fs::path writeScript(const fs::path& snapshots = {}, int rooms = 0) {
         StoreInspection save(userDatabase(data), kStoreName);
         bool fromSave = save.finding() == StoreInspection::Finding::Keys;
         PlaythroughScript::Options options;
         options.snapshots = snapshots;
+        options.rooms = rooms;
         Progress progress = fromSave ? Progress(source().pro(), save.data()) : Progress(source().pro());
         fs::path script = dir / "playthrough.txt";
         std::ofstream(script) << PlaythroughScript(source(), std::move(progress), options).text();
         return script;
     }
 
-    std::unique_ptr<ChildProcess> start(const fs::path& script) {
+    std::unique_ptr<ChildProcess> start(const fs::path& script) const {
         return std::make_unique<ChildProcess>(
             KABEMI_BIN, std::vector<std::string>{"--headless", "--script", script.string(), "--data-dir", data.string()},
             dir / "kabemi.log");
@@ -242,6 +243,17 @@ TEST_F(PlaythroughTest, KilledAtRandomMomentsItGoesOnFromItsSaveAndLosesNothing)
     EXPECT_EQ(broken, 0);
     EXPECT_EQ(integrityCheck(userDatabase(data)), "ok");
     EXPECT_EQ(savedStore(data), reference);
+}
+
+// Rooms 101 and 102 played, so that interstitial videos are paced; then the script of every advert,
+// suspend and long-absence path.
+TEST_F(PlaythroughTest, EveryAdvertSuspendAndAbsencePathIsCrossedOnce) {
+    ASSERT_EQ(source().problems(), std::vector<std::string>{});
+    auto rooms = start(writeScript({}, 2));
+    ASSERT_EQ(rooms->wait(), 0) << rooms->output();
+    auto adverts = start(fs::path(KABEMI_SOURCE_DIR) / "tests/e2e/scripts/advert_paths.txt");
+    ASSERT_EQ(adverts->wait(), 0) << adverts->output();
+    EXPECT_EQ(integrityCheck(userDatabase(data)), "ok");
 }
 
 }  // namespace

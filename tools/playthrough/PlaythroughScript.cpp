@@ -28,7 +28,7 @@ const std::string kEnding = "@Main/EndingScene/";
 
 // Whatever comes up over a screen and only waits to be closed: the interstitial, the full-screen
 // house ad. Videos are left to play to their end.
-const char* const kAdvertCloseButtons[] = {"@Main/*/close_btn", "@Main/*/ad_waku/close_btn"};
+const char* const kAdvertCloseButtons[] = {"@Main/InterAdMC/close_btn", "@Main/Zengamen/ad_waku/close_btn"};
 
 // Frames beyond a clip's own length that a step is given, for the frame the press lands on.
 constexpr int kSlack = 2;
@@ -96,10 +96,16 @@ std::string PlaythroughScript::text() {
         startFromTitle();
         arriveAtSelect(Arrival::FromTitle, 0);
         std::vector<int> order = source_.openingOrder();
+        int played = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
             int next = i + 1 < order.size() ? order[i + 1] : 0;
             if (roomDone(order[i], next)) continue;
             playRoom(order[i], firstToPlay(order[i]));
+            if (++played == options_.rooms) {
+                comment(std::to_string(played) + " rooms played: the save is left here");
+                write("quit");
+                return out_.str();
+            }
         }
         watchEnding();
     }

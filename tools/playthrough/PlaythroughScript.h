@@ -20,6 +20,9 @@ public:
     struct Options {
         int hintQuestion = 1;       // the question whose hint a reward video unlocks
         int commentaryKeyword = 1;  // the keyword whose commentary is read, once it is got
+        // When above 0, the script stops (without the final checks) on the select screen once it
+        // has played this many rooms: a save part of the way for other scripts to start from.
+        int rooms = 0;
         // When set, the script writes the game's state into this folder (0001.json, 0002.json, ...)
         // after every step that saves and every scene change, so that a run cut short can be
         // compared with its save.

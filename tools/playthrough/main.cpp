@@ -1,10 +1,11 @@
 // kabemi-playthrough: writes the driver script of a whole playthrough of the game, from the text
 // files and room pictures of the installed folder, going on from where a save stands.
 //
-//   kabemi-playthrough [--assets DIR] [--data-dir DIR] [--snapshots DIR] [--out FILE]
+//   kabemi-playthrough [--assets DIR] [--data-dir DIR] [--snapshots DIR] [--rooms N] [--out FILE]
 //
 // Run the script with `kabemi --headless --script FILE --data-dir DIR`.
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -18,10 +19,11 @@
 namespace {
 
 const char* const kUsage =
-    "usage: kabemi-playthrough [--assets DIR] [--data-dir DIR] [--snapshots DIR] [--out FILE]\n"
+    "usage: kabemi-playthrough [--assets DIR] [--data-dir DIR] [--snapshots DIR] [--rooms N] [--out FILE]\n"
     "  --assets DIR     the installed folder the game reads (default: this build's)\n"
     "  --data-dir DIR   go on from the save in DIR (none there: from a first start)\n"
     "  --snapshots DIR  have the script write the game's state into DIR after every step that saves\n"
+    "  --rooms N        stop on the select screen after playing N rooms, leaving the save there\n"
     "  --out FILE       the script (default: standard output)\n";
 
 const std::string kStoreName = "kabemi";  // the root's appPrefix, which names the store
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
             dataDir = argv[++i];
         } else if (a == "--snapshots" && hasValue) {
             options.snapshots = argv[++i];
+        } else if (a == "--rooms" && hasValue) {
+            options.rooms = std::atoi(argv[++i]);
+            if (options.rooms < 1) {
+                std::cerr << "kabemi-playthrough: --rooms needs a number of rooms from 1\n" << kUsage;
+                return 2;
+            }
         } else if (a == "--out" && hasValue) {
             out = argv[++i];
         } else {
