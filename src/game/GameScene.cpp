@@ -232,10 +232,11 @@ void GameScene::placeMark(const rt::Point& stagePoint) {
 }
 
 bool GameScene::checkZoomZone() const {
-    if (!stageBase || !stageBase->checkZoomZone()) return false;
-    const rt::DisplayObject& zone = *stageBase->zoomZoneMC();
+    return stageBase && stageBase->checkZoomZone() && isInZoomZone(markPoint(), *stageBase->zoomZoneMC());
+}
+
+bool GameScene::isInZoomZone(const rt::Point& mark, const rt::DisplayObject& zone) {
     rt::Point centre = MyUtil::getGlobalPoint(zone);
-    rt::Point mark = markPoint();
     return std::abs(int(mark.x - centre.x)) <= zone.width() / 2 &&
            std::abs(int(mark.y - centre.y)) <= zone.height() / 2;
 }

@@ -62,6 +62,8 @@ public:
 
     // Whether the point (stage coordinates) of the mark lies in the zone, edges included.
     static bool colRecTap(const rt::Point& mark, const rt::DisplayObject& zone);
+    // The same for the zoom zone, whose half sizes are not cut to whole numbers.
+    static bool isInZoomZone(const rt::Point& mark, const rt::DisplayObject& zone);
 
     int currentStageNo = 0;
     int playStat = STAT_PLAYING;

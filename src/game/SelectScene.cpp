@@ -18,7 +18,6 @@
 #include "Select/EriaScroll.h"
 #include "Select/Header.h"
 #include "Select/KeyWordList.h"
-#include "Select/SelectAdverts.h"
 #include "Select/StageDoors.h"
 #include "Select/WordItem.h"
 #include "common/ChildOrStandIn.h"
@@ -28,6 +27,7 @@
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
 #include "system/input/MyClickManager.h"
+#include "system/ads/Ad.h"
 #include "system/scene/AntenSprite.h"
 #include "system/scene/SceneAds.h"
 #include "system/scene/SceneController.h"
@@ -159,8 +159,8 @@ void SelectScene::_start() {
     SoundMaster& sound = *root_.soundMaster;
     sound.playCurrentNoBGM();
     showBgmNo();
-    if (sinsaCheck()) {
-        startFooterBanner();
+    if (root_.sinsaCheck()) {
+        if (root_.ad_fotter) root_.ad_fotter->_start();
     } else {
         stageDoors_->growMeter(METER_GROW_WITHOUT_BANNER, 0, METER_GROW_WITHOUT_BANNER / 2);
         keyWordList_->growMeter(METER_GROW_WITHOUT_BANNER, 0, METER_GROW_WITHOUT_BANNER / 2);
@@ -177,21 +177,13 @@ void SelectScene::_start() {
     int request = 0;
     if (data.get(kBegginWord).toInt() == 1)
         request = CLICK_FLG_TO_KEYWORD_COMMENT;
-    else if (data.get(ReviewPop::REVIEW_KEY).toInt() == 0 && sinsaCheck() && root_.clearCntCheck())
+    else if (data.get(ReviewPop::REVIEW_KEY).toInt() == 0 && root_.sinsaCheck() && root_.clearCntCheck())
         request = CLICK_FLG_TO_REVIEW_POP;
     if (request != 0) {
         setClickFlg(request);
         specialPopTmpStat_ = selectStat_;
         selectStat_ = SELECT_STAT_IDLE;
     }
-}
-
-// ---- The ad manager: the store-review gate and the footer banner, reached only here ----
-
-bool SelectScene::sinsaCheck() const { return root_.adManager && root_.adManager->sinsaCheck(); }
-
-void SelectScene::startFooterBanner() const {
-    if (auto* banner = dynamic_cast<SelectAdverts*>(root_.adManager.get())) banner->_start_adFotter();
 }
 
 void SelectScene::stopBanners() const {

@@ -90,8 +90,6 @@ protected:
     void _popup_loop() override;
 
 private:
-    bool sinsaCheck() const;
-    void startFooterBanner() const;
     void stopBanners() const;
     TimelinePopup* openPopup() const override;
     void onKey(std::string_view key);

@@ -16,7 +16,8 @@ constexpr const char* kRooms = R"(
 StageSetShotCapture_1:
   frames: 2
   layers:
-    - name: room
+    - &room
+      name: room
       keys:
         - {frame: 1, shape: {rect: [0, 0, 640, 1120], fill: "#00ff00"}}
         - frame: 2
@@ -25,35 +26,17 @@ StageSetShotCapture_1:
             - {rect: [100, 200, 50, 40], fill: "#ff0000"}
     - name: zones
       keys:
-        - frame: 1
-          name: capture
-          shape: {rect: [-25, -20, 50, 40], fill: "#ffffff"}
-          x: 125
-          y: 220
+        - {frame: 1, name: capture, shape: {rect: [-25, -20, 50, 40], fill: "#ffffff"}, x: 125, y: 220}
     - name: answer
       keys:
-        - frame: 1
-          name: hitZone
-          shape: {rect: [-100, -100, 200, 200], fill: "#ffffff"}
-          x: 125
-          y: 220
+        - {frame: 1, name: hitZone, shape: {rect: [-100, -100, 200, 200], fill: "#ffffff"}, x: 125, y: 220}
 StageSetShotHit_1:
   frames: 2
   layers:
-    - name: room
-      keys:
-        - {frame: 1, shape: {rect: [0, 0, 640, 1120], fill: "#00ff00"}}
-        - frame: 2
-          shape:
-            - {rect: [0, 0, 640, 1120], fill: "#0000ff"}
-            - {rect: [100, 200, 50, 40], fill: "#ff0000"}
+    - *room
     - name: answer
       keys:
-        - frame: 1
-          name: hitZone
-          shape: {rect: [-25, -20, 50, 40], fill: "#ffffff"}
-          x: 125
-          y: 220
+        - {frame: 1, name: hitZone, shape: {rect: [-25, -20, 50, 40], fill: "#ffffff"}, x: 125, y: 220}
 )";
 
 struct ShotCase {

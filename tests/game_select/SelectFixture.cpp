@@ -19,7 +19,7 @@ void SelectTest::startAtTitle(const std::string& profile) {
     device_ = std::make_unique<platform::HeadlessPlatform>(
         platform::HeadlessOptions{.device = profile, .dataDir = dir / "data"});
     root_ = std::make_unique<Main>(device_->services(), MainSetup{});
-    auto fake = std::make_unique<SelectFakeAds>(device_->clock());
+    auto fake = std::make_unique<FakeAds>(device_->clock());
     ads = fake.get();
     ads->sinsa = false;
     root_->adManager = std::move(fake);

@@ -7,18 +7,10 @@
 #include <string>
 
 #include "Main.h"
-#include "Select/SelectAdverts.h"
 #include "SelectScene.h"
 #include "ShellTestSupport.h"
 #include "platform/HeadlessPlatform.h"
 #include "support/TempDir.h"
-
-// The shell's ad manager side with the select screen's: it records the footer banner's starts.
-class SelectFakeAds : public FakeAds, public SelectAdverts {
-public:
-    using FakeAds::FakeAds;
-    void _start_adFotter() override { calls.push_back("footer started"); }
-};
 
 // Every question of the stage solved and the stage cleared.
 void clearStage(Main& root, int stage);
@@ -49,7 +41,7 @@ protected:
     platform::HeadlessPlatform& device() { return *device_; }
 
     TempDir dir{"select"};
-    SelectFakeAds* ads = nullptr;
+    FakeAds* ads = nullptr;
     std::unique_ptr<platform::HeadlessPlatform> device_;
     std::unique_ptr<Main> root_;
 };

@@ -53,8 +53,9 @@ struct GateCase {
 class SelectGateTest : public SelectTest, public ::testing::WithParamInterface<GateCase> {};
 
 // With the gate shut there is no footer banner: the meters of the building and of the keyword
-// list take its 100 points, their touch areas 50 points lower.
-TEST_P(SelectGateTest, TheFooterBannerStartsOnlyThroughTheGateAndOtherwiseTheMetersGrow) {
+// list take its 100 points, their touch areas 50 points lower. (The banner itself, started
+// through the gate, is tested on the real ad manager with the shell's adverts.)
+TEST_P(SelectGateTest, WithTheGateShutTheMetersTakeTheBannersPlace) {
     const bool open = GetParam().open;
     startAtTitle();
     ads->sinsa = true;
@@ -63,12 +64,10 @@ TEST_P(SelectGateTest, TheFooterBannerStartsOnlyThroughTheGateAndOtherwiseTheMet
     const double doorsArea = part(select().stageDoors(), "depthArea")->height();
     const double doorsAreaY = part(select().stageDoors(), "depthArea")->y();
     const double listBase = part(select().keyWordList(), "depthBase")->height();
-    EXPECT_EQ(ads->count("footer started"), 1);
 
     ads->sinsa = open;
     toSelect();
     const double grown = open ? 0 : SelectScene::METER_GROW_WITHOUT_BANNER;
-    EXPECT_EQ(ads->count("footer started"), open ? 2 : 1);
     EXPECT_DOUBLE_EQ(part(select().stageDoors(), "depthArea")->height(), doorsArea + grown);
     EXPECT_DOUBLE_EQ(part(select().stageDoors(), "depthArea")->y(), doorsAreaY + grown / 2);
     EXPECT_DOUBLE_EQ(part(select().keyWordList(), "depthBase")->height(), listBase + grown);
@@ -175,7 +174,7 @@ TEST_F(SelectPopupTest, EscapeGoesBackOneViewAtATime) {
 struct EscapeCase {
     const char* name;
     int popup;
-    std::function<void(Main&, SelectFakeAds&)> progress;
+    std::function<void(Main&, FakeAds&)> progress;
     const char* storeKey;  // what closing it stores, if anything
     int stored;
 };
@@ -207,15 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
     Popups, SelectEscapeTest,
     ::testing::Values(
         EscapeCase{"keyword_introduction", SelectScene::POP_TO_KEYWORD_COMMENT,
-                   [](Main& root, SelectFakeAds&) { root.saveData->setWordData(1); }, "begginWord", 2},
+                   [](Main& root, FakeAds&) { root.saveData->setWordData(1); }, "begginWord", 2},
         EscapeCase{"review_request", SelectScene::POP_TO_REVIEW,
-                   [](Main& root, SelectFakeAds& ads) {
+                   [](Main& root, FakeAds& ads) {
                        ads.sinsa = true;
                        for (int stage = 1; stage <= 3; ++stage) clearStage(root, stage);
                    },
                    "review", 1},
         EscapeCase{"ending_offer", SelectScene::POP_TO_ENDINGGO,
-                   [](Main& root, SelectFakeAds&) {
+                   [](Main& root, FakeAds&) {
                        for (int stage = 1; stage <= Pro::STAGE_LENGTH; ++stage) clearStage(root, stage);
                    },
                    nullptr, 0}),

@@ -152,6 +152,24 @@ TEST_F(SelectTest, ATapOnALockedDoorEntersNoRoom) {
     EXPECT_EQ(select().stageDoors().door(1, 2)->currentStatus(), Door::DOOR_STATUS_IN_NG);
 }
 
+// Room 202, the last to open, answers a tap on its locked door with a speech bubble that shows
+// while it plays; the other locked doors say nothing.
+TEST_F(SelectTest, TheLockedMiddleDoorOfFloorTwoSpeaksForAWhile) {
+    openSelect();
+    DoorSet& floor2 = select().stageDoors().doorSet(2);
+    tapOn(*select().stageDoors().door(2, 1));
+    tick();
+    EXPECT_FALSE(floor2.fukidashi()->visible());
+    tapOn(*select().stageDoors().door(2, 2));
+    tick();
+    EXPECT_TRUE(floor2.fukidashi()->visible());
+    EXPECT_TRUE(floor2.fukidashi()->isPlaying());
+    tick(40);
+    EXPECT_FALSE(floor2.fukidashi()->visible());
+    EXPECT_EQ(select().scrollStat(), SelectScene::SCROLL_STAGE_WAIT);
+    EXPECT_FALSE(select().stageDoors().doorSet(1).fukidashi()->visible());
+}
+
 TEST_F(SelectTest, ADragOverAnOpenDoorEntersNoRoom) {
     openSelect();
     rt::Rectangle box = select().stageDoors().door(1, 1)->getBounds(&device().stage());

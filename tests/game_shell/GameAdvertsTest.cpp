@@ -9,6 +9,7 @@
 #include "../../src/app/Commands.h"
 #include "../../src/app/RunningGame.h"
 #include "GameScene.h"
+#include "SelectScene.h"
 #include "Main.h"
 #include "TitleScene.h"
 #include "common/MyTweet.h"
@@ -190,6 +191,14 @@ TEST_F(GameAdverts, TheDeviceCannotResumeTheGameDuringAVideoNorALongOneSendItToT
 
 // The driver script of the adverts, on the program's start-up. Until the select screen leads
 // there, the game screen is asked for in place of the title.
+TEST_F(GameAdverts, TheSelectScreenShowsTheFooterBannerOnceTheGateIsOpen) {
+    startReady();
+    ASSERT_FALSE(root().ad_fotter->is_start()) << "the title shows no footer";
+    controller().toScene(SceneKind::named(SelectScene::CLASS_NAME));
+    ASSERT_TRUE(runUntil([&] { return started() == SelectScene::CLASS_NAME && !controller().changing(); }));
+    EXPECT_TRUE(runUntil([&] { return root().ad_fotter->is_start(); })) << "the footer's page loads and shows";
+}
+
 TEST_F(GameAdverts, TheAdvertsScriptPassesOnTheGameScreen) {
     start();
     controller().toScene(SceneKind::named(GameScene::SCENE_NAME));

@@ -6,32 +6,28 @@
 #include "Main.h"
 #include "SaveDataManager.h"
 #include "Select/WordItem.h"
-#include "Select/MeterParts.h"
 #include "Select/ViewPlace.h"
+#include "Select/ViewScroll.h"
 #include "common/ChildOrStandIn.h"
 #include "common/MyUtil.h"
 #include "runtime/library/Library.h"
-#include "system/input/DummySprite.h"
 #include "system/input/MyClickManager.h"
 #include "system/input/MyScroll.h"
 
 KeyWordList::KeyWordList(std::shared_ptr<const rt::TimelineDef> timeline) : MovieClip(std::move(timeline)) {
     stop();
     selects_ = childOrStandIn<rt::MovieClip>(*this, "selects");
-    setMask_ = childOrStandIn<rt::DisplayObject>(*this, "setMask");
     titleText_ = childOrStandIn<rt::MovieClip>(*this, "titleText");
-    marker_ = childOrStandIn<rt::MovieClip>(*this, "_marker");
-    depthArea_ = childOrStandIn<rt::DisplayObject>(*this, "depthArea");
-    depthBase_ = childOrStandIn<rt::DisplayObject>(*this, "depthBase");
     dummyTop_ = childOrStandIn<rt::MovieClip>(*selects_, "dummyTop");
     dummyBottom_ = childOrStandIn<rt::MovieClip>(*selects_, "dummyBottom");
+    scroll_ = std::make_unique<ViewScroll>(*this, selects_, ViewScroll::Style{true, FADE_HEIGHT, TOP_OVERSHOOT});
 
     Main& root = *Main::getInstance();
     double d = root.displaynHeight - Main::stageHeight;
     double s = std::ceil(d / 2);
     double u = std::min<double>(s, root.HEADER_HOSEI);
-    setMask_->setHeight(setMask_->height() + d - s - u);
-    selectsStartY_ = selects_->y();
+    const auto& window = scroll_->window();
+    window->setHeight(window->height() + d - s - u);
     buildRows();
     addScrollFiller();
     growMeter(u + s, (u + s) / 2, 0);
@@ -65,30 +61,18 @@ void KeyWordList::buildRows() {
 void KeyWordList::addScrollFiller() {
     const WordItem& last = *items_.back();
     dummyBottom_->setY(last.y() + last.height() / 2);
-    auto filler = std::make_shared<rt::MovieClip>();
-    filler->setName("scrollFiller");
-    selects_->addChildAt(filler, 0);
-    auto area = std::make_shared<DummySprite>();
-    area->_start(filler.get(), DummySprite::TYPE_TOUMEI, 0, 0, items_.front()->width(),
-                 dummyBottom_->y() - dummyTop_->y());
-    area->setVisible(false);
-    filler->setX(items_.front()->getBounds(selects_.get()).x);
-    filler->setY(dummyTop_->y());
+    scroll_->addFiller(items_.front()->getBounds(selects_.get()).x, dummyTop_->y(), items_.front()->width(),
+                       dummyBottom_->y() - dummyTop_->y());
 }
 
 void KeyWordList::growMeter(double taller, double baseRaise, double areaLower) {
-    MeterParts::grow(*depthArea_, *depthBase_, taller, baseRaise, areaLower);
+    scroll_->growMeter(taller, baseRaise, areaLower);
 }
 
+MyScroll* KeyWordList::scroller() const { return scroll_->scroller(); }
+
 void KeyWordList::initScroll() {
-    if (scroll_) scroll_->_remove();
-    scroll_.reset();
-    selects_->setY(selectsStartY_);
-    selects_->setMask(setMask_);
-    scroll_ = std::make_unique<MyScroll>(selects_, true, FADE_HEIGHT);
-    scroll_->rimitMIN_YChange(TOP_OVERSHOOT);
-    scroll_->toUseDepthMeter(marker_, depthArea_, depthBase_);
-    scroll_->_start();
+    scroll_->rebuild();
     selects_->setVisible(true);
     setVisible(true);
 }
@@ -120,7 +104,7 @@ void KeyWordList::openCommentarySet(int keyword) {
 }
 
 void KeyWordList::play_loop() {
-    if (scroll_) scroll_->play_loop();
+    if (MyScroll* scroll = scroller()) scroll->play_loop();
 }
 
 void KeyWordList::gamenSet() { ViewPlace::gamenSet(*this); }

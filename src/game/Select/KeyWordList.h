@@ -8,6 +8,7 @@
 #include "system/input/MyClick.h"
 
 class MyScroll;
+class ViewScroll;
 class WordItem;
 
 // The keyword list: a scrolling column of the 16 keywords, one row each, with a position meter.
@@ -34,16 +35,14 @@ public:
     // Rows 1 to 16.
     const std::shared_ptr<WordItem>& items(int keyword) const { return items_[keyword - 1]; }
     const std::shared_ptr<rt::MovieClip>& selects() const { return selects_; }
-    MyScroll* scroller() const { return scroll_.get(); }
+    MyScroll* scroller() const;
 
 private:
     void buildRows();
     void addScrollFiller();
 
-    std::shared_ptr<rt::MovieClip> selects_, titleText_, marker_;
-    std::shared_ptr<rt::DisplayObject> setMask_, depthArea_, depthBase_;
+    std::shared_ptr<rt::MovieClip> selects_, titleText_;
     std::shared_ptr<rt::MovieClip> dummyTop_, dummyBottom_;
     std::array<std::shared_ptr<WordItem>, Pro::STAGE_LENGTH> items_;
-    double selectsStartY_ = 0;
-    std::unique_ptr<MyScroll> scroll_;
+    std::unique_ptr<ViewScroll> scroll_;
 };

@@ -5,12 +5,11 @@
 #include "Main.h"
 #include "Select/Door.h"
 #include "Select/DoorSet.h"
-#include "Select/MeterParts.h"
 #include "Select/ViewPlace.h"
+#include "Select/ViewScroll.h"
 #include "common/ChildOrStandIn.h"
 #include "lib/Pro.h"
 #include "runtime/library/Library.h"
-#include "system/input/DummySprite.h"
 #include "system/input/MyClickManager.h"
 #include "system/input/MyScroll.h"
 
@@ -27,13 +26,11 @@ StageDoors::StageDoors(std::shared_ptr<const rt::TimelineDef> timeline) : MovieC
     stageChangeButton_ = childOrStandIn<rt::MovieClip>(*this, "stageChangeButton");
     upButton_ = childOrStandIn<rt::MovieClip>(*stageChangeButton_, "upButton");
     downButton_ = childOrStandIn<rt::MovieClip>(*stageChangeButton_, "downButton");
-    setMask_ = childOrStandIn<rt::DisplayObject>(*this, "setMask");
-    marker_ = childOrStandIn<rt::MovieClip>(*this, "_marker");
-    depthArea_ = childOrStandIn<rt::DisplayObject>(*this, "depthArea");
-    depthBase_ = childOrStandIn<rt::DisplayObject>(*this, "depthBase");
     toLineat_ = childOrStandIn<rt::MovieClip>(*doorGroup_, "toLineat");
     toEnding_ = childOrStandIn<rt::MovieClip>(*doorGroup_, "toEnding");
     groupStartY_ = doorGroup_->y();
+    // Children outside the window are hidden, not faded.
+    scroll_ = std::make_unique<ViewScroll>(*this, doorGroup_, ViewScroll::Style{});
     buildFloors();
     addScrollFiller();
     layoutMeter();
@@ -76,14 +73,7 @@ void StageDoors::addScrollFiller() {
     const DoorSet& bottom = *doorSets_[0];
     const DoorSet& top = *doorSets_[DOOR_SET_LENGTH - 1];
     double height = (bottom.y() - top.y()) + TOP_FLOOR_LIFT + bottom.height();
-    auto filler = std::make_shared<rt::MovieClip>();
-    filler->setName("scrollFiller");
-    doorGroup_->addChildAt(filler, 0);
-    auto area = std::make_shared<DummySprite>();
-    area->_start(filler.get(), DummySprite::TYPE_TOUMEI, 0, 0, bottom.width(), height);
-    area->setVisible(false);
-    filler->setX(bottom.x());
-    filler->setY(top.y() - FILLER_ABOVE_TOP);
+    scroll_->addFiller(bottom.x(), top.y() - FILLER_ABOVE_TOP, bottom.width(), height);
 }
 
 void StageDoors::layoutMeter() {
@@ -95,18 +85,12 @@ void StageDoors::layoutMeter() {
 }
 
 void StageDoors::growMeter(double taller, double baseRaise, double areaLower) {
-    MeterParts::grow(*depthArea_, *depthBase_, taller, baseRaise, areaLower);
+    scroll_->growMeter(taller, baseRaise, areaLower);
 }
 
-void StageDoors::initScroll() {
-    if (scroll_) scroll_->_remove();
-    scroll_.reset();
-    doorGroup_->setY(groupStartY_);
-    doorGroup_->setMask(setMask_);
-    scroll_ = std::make_unique<MyScroll>(doorGroup_, false);
-    scroll_->toUseDepthMeter(marker_, depthArea_, depthBase_);
-    scroll_->_start();
-}
+void StageDoors::initScroll() { scroll_->rebuild(); }
+
+MyScroll* StageDoors::scroller() const { return scroll_->scroller(); }
 
 void StageDoors::gamenSet() { ViewPlace::gamenSet(*this); }
 
@@ -118,8 +102,8 @@ void StageDoors::pageMoveSet() {
 
 void StageDoors::_eventSet(MyClickHandler down, MyClickHandler up) {
     Main& root = *Main::getInstance();
-    if (root.pro->backSceneNo == root.pro->sceneNoEnd && scroll_)
-        doorGroup_->setY(scroll_->MAX_Y);
+    if (MyScroll* scroll = scroller(); scroll && root.pro->backSceneNo == root.pro->sceneNoEnd)
+        doorGroup_->setY(scroll->MAX_Y);
     else
         pageMoveSet();
     MyClickManager& clicks = *root.myClickManager;
@@ -142,7 +126,7 @@ void StageDoors::_eventSet(MyClickHandler down, MyClickHandler up) {
 
 void StageDoors::loopStart() {
     isLoopFlg_ = true;
-    if (scroll_) scroll_->_start();
+    if (MyScroll* scroll = scroller()) scroll->_start();
 }
 
 void StageDoors::pageUp() {
@@ -164,9 +148,9 @@ void StageDoors::pageButtonsRefresh() {
 
 void StageDoors::play_loop_flg() {
     if (!isLoopFlg_) return;
-    if (scroll_) {
-        scroll_->play_loop();
-        if (scroll_->isLoopMoving()) trackFloorUnderDrag();
+    if (MyScroll* scroll = scroller()) {
+        scroll->play_loop();
+        if (scroll->isLoopMoving()) trackFloorUnderDrag();
     }
     pageMoveStep();
 }
@@ -185,7 +169,7 @@ void StageDoors::trackFloorUnderDrag() {
 
 void StageDoors::pageMoveStep() {
     if (moveFlg_ == MOVE_FLG_SET) {
-        if (scroll_) scroll_->_stop();
+        if (MyScroll* scroll = scroller()) scroll->_stop();
         pageButtonsRefresh();
         moveTargetY_ = doorPosY(currentPage_);
         moveDistance_ = doorGroup_->y() - moveTargetY_;
@@ -196,7 +180,7 @@ void StageDoors::pageMoveStep() {
         doorGroup_->setY(moveTargetY_ + moveDistance_ * (1 - double(moveCnt_) / MOVE_MAX_CNT));
         if (moveCnt_ >= MOVE_MAX_CNT) {
             moveFlg_ = MOVE_FLG_NONE;
-            if (scroll_) scroll_->_start();
+            if (MyScroll* scroll = scroller()) scroll->_start();
         }
     }
 }
@@ -204,7 +188,7 @@ void StageDoors::pageMoveStep() {
 bool StageDoors::kyouseiDoorMove(int floor) {
     floor = clampFloor(floor);
     if (isLoopFlg_) {
-        if (scroll_) scroll_->_stop();
+        if (MyScroll* scroll = scroller()) scroll->_stop();
         isLoopFlg_ = false;
         moveFlg_ = MOVE_FLG_NONE;
         currentPage_ = floor;
@@ -214,10 +198,10 @@ bool StageDoors::kyouseiDoorMove(int floor) {
     double target = doorPosY(floor);
     double distance = (doorGroup_->y() - target) * KYOUSEI_RATE;
     doorGroup_->setY(target + distance);
-    if (scroll_) scroll_->play_loop();
+    if (MyScroll* scroll = scroller()) scroll->play_loop();
     if (std::abs(distance) > 1) return false;
     doorGroup_->setY(target);
-    if (scroll_) scroll_->play_loop();
+    if (MyScroll* scroll = scroller()) scroll->play_loop();
     return true;
 }
 

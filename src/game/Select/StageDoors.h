@@ -10,6 +10,7 @@
 class Door;
 class DoorSet;
 class MyScroll;
+class ViewScroll;
 
 // The building on the select screen: six floors in a container that the player drags up and
 // down or steps floor by floor with the page buttons, with a position meter. Floors are
@@ -63,7 +64,7 @@ public:
     const std::shared_ptr<rt::MovieClip>& downButton() const { return downButton_; }
     const std::shared_ptr<rt::MovieClip>& toLineat() const { return toLineat_; }
     const std::shared_ptr<rt::MovieClip>& toEnding() const { return toEnding_; }
-    MyScroll* scroller() const { return scroll_.get(); }
+    MyScroll* scroller() const;
 
 private:
     static int clampFloor(int floor) { return floor < 1 ? 1 : floor > DOOR_SET_LENGTH ? DOOR_SET_LENGTH : floor; }
@@ -77,8 +78,7 @@ private:
     void pageMoveStep();
 
     std::shared_ptr<rt::MovieClip> doorGroup_, stageChangeButton_, upButton_, downButton_;
-    std::shared_ptr<rt::MovieClip> marker_, toLineat_, toEnding_;
-    std::shared_ptr<rt::DisplayObject> setMask_, depthArea_, depthBase_;
+    std::shared_ptr<rt::MovieClip> toLineat_, toEnding_;
     std::array<std::shared_ptr<DoorSet>, DOOR_SET_LENGTH> doorSets_;
     std::array<double, DOOR_SET_LENGTH> doorPosY_{};
     double groupStartY_ = 0;
@@ -89,5 +89,5 @@ private:
     int moveCnt_ = 0;
     double moveTargetY_ = 0;
     double moveDistance_ = 0;
-    std::unique_ptr<MyScroll> scroll_;
+    std::unique_ptr<ViewScroll> scroll_;
 };
