@@ -88,14 +88,18 @@ TEST_P(KeywordTest, ButtonsAppearOneSecondAfterTheEndAndAreWiredWhenOpaque) {
     EXPECT_EQ(sub->visible(), c.subShown);
     EXPECT_EQ(plate->currentFrame(), c.plateFrame);
     EXPECT_EQ(popupPart(plate.get(), "word")->currentFrame(), c.keywords[0]);
-    if (c.subShown) EXPECT_EQ(popupPart(sub.get(), "word")->currentFrame(), c.keywords[1]);
+    if (c.subShown) {
+        EXPECT_EQ(popupPart(sub.get(), "word")->currentFrame(), c.keywords[1]);
+    }
     ASSERT_TRUE(tickToLabel(AnswerPop::LABEL_CHECK_FRAME));
     EXPECT_EQ(popup->wordGetAnimeFlg, 2);
     tickToEnd();
     auto badge = popupPart(plate.get(), "newMark");
     EXPECT_EQ(badge->visible(), c.newWord);
     EXPECT_EQ(badge->isPlaying(), c.newWord);
-    if (c.subShown) EXPECT_EQ(popupPart(sub.get(), "newMark")->visible(), c.newWord) << "both badges start";
+    if (c.subShown) {
+        EXPECT_EQ(popupPart(sub.get(), "newMark")->visible(), c.newWord) << "both badges start";
+    }
     auto word = popupPart(plate.get(), "word");
     auto key = popupPart(plate.get(), "markKey");
     EXPECT_DOUBLE_EQ(key->x(), word->x() - word->width());

@@ -144,7 +144,9 @@ TEST_F(SelectTest, ARoomOfOneToFiveQuestionsShowsThatManyPlates) {
         root().pro.swap(counts.pro);
         for (int i = 1; i <= EriaScroll::ERIA_LENGTH; ++i) {
             EXPECT_EQ(plates.selectErias(i)->visible(), i <= stage) << "room " << stage << " plate " << i;
-            if (i <= stage) EXPECT_TRUE(plates.selectErias(i)->lightFlg()) << "room " << stage << " plate " << i;
+            if (i <= stage) {
+                EXPECT_TRUE(plates.selectErias(i)->lightFlg()) << "room " << stage << " plate " << i;
+            }
         }
     }
 }

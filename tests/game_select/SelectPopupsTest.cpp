@@ -196,7 +196,9 @@ TEST_P(SelectEscapeTest, EscapeClosesTheOpenPopupAndNothingElse) {
         key("Escape");
     }
     ASSERT_TRUE(runUntil([&] { return popupGone(); }));
-    if (c.storeKey) EXPECT_EQ(root().so->data.get(c.storeKey).toInt(), c.stored);
+    if (c.storeKey) {
+        EXPECT_EQ(root().so->data.get(c.storeKey).toInt(), c.stored);
+    }
     tick(48);
     EXPECT_EQ(runningScene(), SelectScene::CLASS_NAME);
     EXPECT_EQ(select().scrollStat(), SelectScene::SCROLL_STAGE_WAIT);

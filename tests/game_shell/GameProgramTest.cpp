@@ -43,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, ServerAddress,
 // The program's order: the server first, then the device, then the game on both.
 class GameProgram : public ::testing::Test {
 protected:
+    // The program's options as `--no-server` sets them.
+    static app::Options withoutServer() {
+        app::Options options;
+        options.noServer = true;
+        return options;
+    }
     Main& start(const app::Options& options) {
         server = std::make_unique<app::GameServer>(app::GameServer::choose(options, dir / "data"));
         device = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir / "data"});
@@ -88,7 +94,7 @@ TEST_F(GameProgram, UsesAnotherServerOrNone) {
 }
 
 TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
-    start({.noServer = true});
+    start(withoutServer());
     EXPECT_EQ(game->sceneName(), "");
     EXPECT_EQ(game->popupName(), "");
     EXPECT_EQ(game->storeValue("ini"), "1");
@@ -101,7 +107,7 @@ TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
 }
 
 TEST_F(GameProgram, NamesThePopupOpenOnTheGameScreen) {
-    Main& root = start({.noServer = true});
+    Main& root = start(withoutServer());
     root.sceneController->toScene(SceneKind::named(GameScene::SCENE_NAME));
     for (int i = 0; i < 400 && game->popupName().empty(); ++i) device->tick();
     EXPECT_EQ(game->popupName(), "QuistionPop") << "the question opens after the room's start animation";

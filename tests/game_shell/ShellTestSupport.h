@@ -68,7 +68,7 @@ void registerTestScenes(SceneController& controller);
 // The set-up calls are written into `calls` in their order.
 class FakeAds : public SceneAds {
 public:
-    explicit FakeAds(const platform::Clock& clock) : clock_(clock), lastCM(clock.unixSeconds()) {}
+    explicit FakeAds(const platform::Clock& clock) : lastCM(clock.unixSeconds()), clock_(clock) {}
 
     void useJishaZengamen(double alpha) override {
         houseAdAlpha = alpha;
