@@ -424,10 +424,16 @@ private:
             cairo_restore(cr);
             return;
         }
-        Picture fresh = rasterise(visible, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& area) {
-            subtree(o, pcr, m.then(shift), area);
+        // A picture made anyway for a colour transform is kept, of all the object shows on the
+        // target, to be repainted where something inside changes (a tweening arrow on a darkened
+        // plate) rather than made again.
+        const bool keeping = caching_ && building_ == 0 && !masked;
+        const PixelRect area = keeping ? extent.intersect(target_) : visible;
+        Picture fresh = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
+            subtree(o, pcr, m.then(shift), local);
         });
-        composite(o, cr, fresh, {double(visible.x), double(visible.y)}, alpha, masked, m, clip);
+        composite(o, cr, fresh, {double(area.x), double(area.y)}, alpha, masked, m, clip);
+        if (keeping) keep(o, std::move(fresh), m, extent);
     }
 
     // A plain rectangle fades without a group: one fill with the alpha.
@@ -729,16 +735,23 @@ private:
             }
         }
         ++building_;
-        c.picture = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
+        Picture fresh = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
             subtree(o, pcr, m.then(shift), local);
         });
         --building_;
-        c.picture.builtWith = m;
-        c.picture.complete = area == extent;
-        c.builtVersion = o.version_;
-        recordContents(o, c, extent);
+        keep(o, std::move(fresh), m, extent);
         ++stats_.cachesBuilt;
         return Point{double(area.x), double(area.y)};
+    }
+
+    // Keeps `p`, drawn of `o` through the device matrix `m` just now, as `o`'s picture.
+    void keep(const DisplayObject& o, Picture&& p, const Matrix& m, const PixelRect& extent) {
+        RenderCache& c = entry(o);
+        c.picture = std::move(p);
+        c.picture.builtWith = m;
+        c.picture.complete = c.picture.origin == extent;
+        c.builtVersion = o.version_;
+        recordContents(o, c, extent);
     }
 
     // The matrix that draws `o` into its picture `p`.

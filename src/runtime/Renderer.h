@@ -7,18 +7,19 @@
 // converts window pixels back to stage points for pointer input.
 //
 // Drawing: alpha through groups (a plain rectangle, such as a dimmer, is simply filled faded),
-// colour transforms on groups (a pixel pass), masks weighted by their alpha (a mask that is one
-// plain upright rectangle clips to whole pixels instead), and cached pictures: a subtree whose
-// picture did not change since the previous frame is rasterised once, at the scale it is drawn,
-// into a surface and then only composited (moved, faded) until something inside it changes
-// (DisplayObject::renderVersion); a container's picture is repainted only where a change inside
-// shows when that is a small part of it (a blinking mark on a cached floor); neighbouring children
-// that hold still beside a moving one are kept together as one picture, and the stage's colour
-// goes into the picture of its first still children. A moving container is drawn from its
-// children's pictures; a moving picture goes to the nearest whole pixel and is redrawn exactly
-// once it stops. Objects with cacheAsBitmap are cached from their first frame. Objects entirely
-// outside the target are skipped. renderStage onto the surface it drew last time repaints only the
-// areas whose picture changed (inside a masked container, only what shows through its mask).
+// colour transforms on groups (a pixel pass over a picture kept between frames), masks weighted by
+// their alpha (a mask that is one plain upright rectangle clips to whole pixels instead), and
+// cached pictures: a subtree whose picture did not change since the previous frame is rasterised
+// once, at the scale it is drawn, into a surface and then only composited (moved, faded) until
+// something inside it changes (DisplayObject::renderVersion); a container's picture is repainted
+// only where a change inside shows when that is a small part of it (a blinking mark on a cached
+// floor); neighbouring children that hold still beside a moving one are kept together as one
+// picture, and the stage's colour goes into the picture of its first still children. A moving
+// container is drawn from its children's pictures; a moving picture goes to the nearest whole
+// pixel and is redrawn exactly once it stops. Objects with cacheAsBitmap are cached from their
+// first frame. Objects entirely outside the target are skipped. renderStage onto the surface it
+// drew last time repaints only the areas whose picture changed (inside a masked container, only
+// what shows through its mask).
 // One Renderer should draw one target (its caches are kept per object and assume one device
 // scale at a time); BitmapData::draw uses its own, uncached, drawing.
 
