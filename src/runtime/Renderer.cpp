@@ -534,57 +534,70 @@ private:
         return end;
     }
 
-    // Children [from, end) of `c`, all holding still, as one picture; one by one when they lie
-    // apart (bars along the edges: their picture would be mostly empty, composited for nothing).
-    void run(const DisplayObjectContainer& c, std::size_t from, std::size_t end, cairo_t* cr,
-             const Matrix& m, const PixelRect& clip, bool withStageBackground) {
-        const auto& kids = c.children();
+    // What children [from, end) of `c` show together through the device matrix `m`.
+    struct RunShape {
         std::vector<RunMember> key;
-        PixelRect area = withStageBackground ? target_ : PixelRect{};
+        PixelRect area;
         double membersShown = 0;  // pixels of the target, counted per member
+    };
+    RunShape runShape(const DisplayObjectContainer& c, std::size_t from, std::size_t end, const Matrix& m,
+                      bool withStageBackground) const {
+        RunShape shape;
+        if (withStageBackground) shape.area = target_;
         for (std::size_t i = from; i < end; ++i) {
-            const DisplayObject& k = *kids[i];
+            const DisplayObject& k = *c.children()[i];
             // (A hidden child is in the picture as nothing, whatever changes inside it.)
-            key.push_back(drawsNothing(k) ? RunMember{&k, 0, {}, {}, false}
-                                          : RunMember{&k, k.version_, k.matrix(), k.colorTransform(), true});
+            shape.key.push_back(drawsNothing(k) ? RunMember{&k, 0, {}, {}, false}
+                                                : RunMember{&k, k.version_, k.matrix(), k.colorTransform(), true});
             const auto& b = k.cachedSubtreeBounds();
             if (b && k.visible() && k.maskOwner() == nullptr) {
                 const PixelRect extent = PixelRect::around(k.matrix().then(m).transformRect(*b));
-                area = area.united(extent);
-                membersShown += extent.intersect(target_).area();
+                shape.area = shape.area.united(extent);
+                shape.membersShown += extent.intersect(target_).area();
             }
         }
-        if (!withStageBackground && membersShown < kMinRunFill * area.intersect(target_).area()) {
+        return shape;
+    }
+
+    // Children [from, end) of `c`, all holding still, as one picture; one by one when they lie
+    // apart (bars along the edges: their picture would be mostly empty, composited for nothing).
+    // A picture kept of the first of them serves while the others have only just come to rest:
+    // a glowing moon pausing for a frame beside the sky would have the sky drawn again with it,
+    // and again without it on the next frame.
+    void run(const DisplayObjectContainer& c, std::size_t from, std::size_t end, cairo_t* cr, const Matrix& m,
+             const PixelRect& clip, bool withStageBackground) {
+        const auto& kids = c.children();
+        RunShape shape = runShape(c, from, end, m, withStageBackground);
+        if (!withStageBackground && shape.membersShown < kMinRunFill * shape.area.intersect(target_).area()) {
             for (std::size_t i = from; i < end; ++i) node(*kids[i], cr, m, clip, false);
             return;
         }
-        const PixelRect need = area.intersect(clip);
-        const PixelRect wanted = area;
-        area = pictureArea(wanted, true);
-        const bool complete = area == wanted;
         auto& runs = entry(c).runs;
-        auto it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) { return r.key == key; });
-        if (it != runs.end()) {
-            it->used = true;
-            if (need.empty()) return;
-            if (const auto place = it->picture.placeFor(m, need, false)) {
-                ++stats_.cachesReused;
-                for (std::size_t i = from; i < end; ++i) {
-                    const DisplayObject& k = *kids[i];
-                    remember(k, k.matrix().then(m), k.colorTransform());
-                }
-                paint(cr, it->picture, *place, 1, clip);
+        if (reuseRun(c, from, shape, cr, m, clip)) return;
+        const RunCache* first = nullptr;  // the longest kept picture of the first of them
+        for (const RunCache& r : runs)
+            if (r.key.size() < shape.key.size() && (!first || r.key.size() > first->key.size()) &&
+                std::equal(r.key.begin(), r.key.end(), shape.key.begin()))
+                first = &r;
+        if (first) {
+            const std::size_t split = from + first->key.size();
+            if (reuseRun(c, from, runShape(c, from, split, m, withStageBackground), cr, m, clip)) {
+                if (end - split >= 2)
+                    run(c, split, end, cr, m, clip, false);
+                else
+                    node(*kids[split], cr, m, clip, false);
                 return;
             }
-            runs.erase(it);
         }
+        const PixelRect need = shape.area.intersect(clip);
         if (need.empty()) return;
+        const PixelRect area = pictureArea(shape.area, true);
         if (area.empty()) {
             for (std::size_t i = from; i < end; ++i) node(*kids[i], cr, m, clip, false);
             return;
         }
         RunCache fresh;
-        fresh.key = std::move(key);
+        fresh.key = std::move(shape.key);
         fresh.used = true;
         ++building_;
         fresh.picture = rasterise(area, {}, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
@@ -596,10 +609,34 @@ private:
         });
         --building_;
         fresh.picture.builtWith = m;
-        fresh.picture.complete = complete;
+        fresh.picture.complete = area == shape.area;
         ++stats_.cachesBuilt;
         paint(cr, fresh.picture, {double(area.x), double(area.y)}, 1, clip);
         runs.push_back(std::move(fresh));
+    }
+
+    // Paints the kept picture of the run `shape` of children of `c` from `from` on; false when
+    // there is none that serves (one that no longer does is dropped).
+    bool reuseRun(const DisplayObjectContainer& c, std::size_t from, const RunShape& shape, cairo_t* cr,
+                  const Matrix& m, const PixelRect& clip) {
+        auto& runs = entry(c).runs;
+        const auto it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) { return r.key == shape.key; });
+        if (it == runs.end()) return false;
+        it->used = true;
+        const PixelRect need = shape.area.intersect(clip);
+        if (need.empty()) return true;
+        const auto place = it->picture.placeFor(m, need, false);
+        if (!place) {
+            runs.erase(it);
+            return false;
+        }
+        ++stats_.cachesReused;
+        for (std::size_t i = from; i < from + shape.key.size(); ++i) {
+            const DisplayObject& k = *c.children()[i];
+            remember(k, k.matrix().then(m), k.colorTransform());
+        }
+        paint(cr, it->picture, *place, 1, clip);
+        return true;
     }
 
     // A fresh picture over `area` (device pixels): `draw` gets a context, the shift from device

@@ -551,6 +551,25 @@ TEST_F(RunCaching, ChangesInsideARunShowAtOnce) {
     expectFresh("drawing of a run member");
 }
 
+// A moving child that pauses for a frame (a glowing moon between two glows) is drawn beside the
+// picture of its still neighbours, which is neither drawn again with it nor, once it moves on,
+// without it.
+TEST_F(RunCaching, AChildPausingForAFrameLeavesItsNeighboursPictureAlone) {
+    window->setVisible(false);
+    auto ticker = root->addChild(filledRect(100, 30, 5, 5, 0xFF00FF));  // never still
+    auto frame = [&](bool pause) {
+        ticker->setX(ticker->x() + 1);
+        if (!pause) mover->setX(mover->x() + 1);
+        last = snapshot(*root, 120, 40, cached);
+    };
+    for (int i = 0; i < 4; ++i) frame(false);
+    for (bool pause : {true, false, true, false}) {
+        frame(pause);
+        EXPECT_LE(cached.lastStats().objectsDrawn, 3) << pause << ": the root and the moving ones at most";
+        expectFresh(pause ? "paused" : "moving on");
+    }
+}
+
 TEST_F(RunCaching, AMaskMovingOnItsOwnIsFollowed) {
     auto group = root->addChild(std::make_shared<Sprite>());
     for (int i = 0; i < 4; ++i) group->addChild(filledRect(i * 30, 0, 25, 40, 0xF03030));
