@@ -34,12 +34,19 @@ void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct, const
     const ChannelTable r(ct.redMultiplier, ct.redOffset), g(ct.greenMultiplier, ct.greenOffset),
         b(ct.blueMultiplier, ct.blueOffset), a(ct.alphaMultiplier, ct.alphaOffset);
     const bool transparentStaysTransparent = ct.alphaOffset <= 0;
+    const bool opaqueStaysOpaque = a.out[255] == 255;
     for (int y = top; y < bottom; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = left; x < right; ++x) {
             const std::uint32_t p = row[x];
             const std::uint32_t pa = p >> 24;
             if (pa == 0 && transparentStaysTransparent) continue;
+            // Most pixels of a picture are opaque: their channels are their colour as it is.
+            if (pa == 255 && opaqueStaysOpaque) {
+                row[x] = 0xFF000000u | (std::uint32_t(r.out[(p >> 16) & 0xFF]) << 16) |
+                         (std::uint32_t(g.out[(p >> 8) & 0xFF]) << 8) | b.out[p & 0xFF];
+                continue;
+            }
             auto unpremul = [pa](std::uint32_t v) {
                 return pa == 0 ? 0u : std::min<std::uint32_t>(255, (v * 255 + pa / 2) / pa);
             };
