@@ -296,6 +296,13 @@ std::optional<Rectangle> Graphics::bounds() const {
     return result;
 }
 
+int Graphics::drawingCost() const {
+    const bool plainRectangles = std::all_of(commands_.begin(), commands_.end(), [](const Command& c) {
+        return c.op == Op::BeginFill || c.op == Op::EndFill || c.op == Op::NoLine || c.op == Op::Rect;
+    });
+    return plainRectangles ? std::min(commandCount(), 1) : commandCount();
+}
+
 std::optional<SolidRectangle> Graphics::solidRectangle() const {
     const Command* fill = nullptr;
     std::optional<SolidRectangle> rect;

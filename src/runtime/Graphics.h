@@ -72,6 +72,9 @@ public:
 
     bool empty() const { return commands_.empty(); }
     int commandCount() const { return static_cast<int>(commands_.size()); }
+    // Relative price of draw(): a command each, but one for a drawing of nothing but plain
+    // coloured rectangles (filling them is as quick as copying a picture of them).
+    int drawingCost() const;
     // Bounds of what is drawn (strokes included), local coordinates; nullopt when nothing.
     std::optional<Rectangle> bounds() const;
     // The rectangle when the whole drawing is one opaque filled rectangle (a mask that only cuts

@@ -21,7 +21,7 @@ void Sprite::setHitArea(std::shared_ptr<DisplayObject> area) {
 void Sprite::drawContent(cairo_t* cr) const { graphics_.draw(cr); }
 std::optional<Rectangle> Sprite::contentBounds() const { return graphics_.bounds(); }
 bool Sprite::hitTestContent(Point local) const { return graphics_.hitTest(local); }
-int Sprite::contentCost() const { return graphics_.commandCount(); }
+int Sprite::contentCost() const { return graphics_.drawingCost(); }
 
 std::optional<SolidRectangle> Sprite::solidRectangle() const {
     return numChildren() == 0 ? graphics_.solidRectangle() : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Helpers.h"
@@ -501,6 +502,65 @@ TEST(Caching, MovingACachedSubtreeKeepsItsPicture) {
     EXPECT_EQ(alphaOf(moved->getPixel32(4, 4)), 0);
 }
 
+// What is drawn as quickly as a picture of it is copied (plain rectangles: a side bar with its
+// edge, a faded background) gets no picture of its own; a curve or an outline does.
+TEST(Caching, OnlyDrawingsDearerThanACopyGetAPictureOfTheirOwn) {
+    const struct {
+        const char* name;
+        std::function<void(Graphics&)> draw;
+        bool pictured;
+    } cases[] = {
+        {"a bar with its edge",
+         [](Graphics& g) {
+             g.beginFill(0x806040);
+             g.drawRect(10, 0, 40, 40);
+             g.beginFill(0x402010);
+             g.drawRect(46, 0, 4, 40);
+             g.endFill();
+         },
+         false},
+        {"a faded rectangle",
+         [](Graphics& g) {
+             g.beginFill(0x806040, 0.5);
+             g.drawRect(10, 0, 40, 40);
+             g.endFill();
+         },
+         false},
+        {"a round rectangle",
+         [](Graphics& g) {
+             g.beginFill(0x806040);
+             g.drawRoundRect(10, 0, 40, 40, 12);
+             g.endFill();
+         },
+         true},
+        {"an outlined rectangle",
+         [](Graphics& g) {
+             g.lineStyle(2, 0xFFFFFF);
+             g.beginFill(0x806040);
+             g.drawRect(10, 0, 40, 40);
+             g.endFill();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        auto root = std::make_shared<Sprite>();
+        auto left = root->addChild(filledRect(0, 0, 5, 5, 0x00FF00));
+        auto shape = root->addChild(std::make_shared<Shape>());
+        c.draw(shape->graphics());
+        auto right = root->addChild(filledRect(55, 0, 5, 5, 0x0000FF));  // it stands alone between them
+        Renderer cached;
+        for (int frame = 1; frame <= 3; ++frame) {
+            left->setY(frame);
+            right->setY(frame);
+            auto drawn = snapshot(*root, 60, 45, cached);
+            if (frame == 2) EXPECT_EQ(cached.lastStats().cachesBuilt, c.pictured ? 1 : 0) << c.name;
+            Renderer fresh;
+            fresh.setCaching(false);
+            EXPECT_LE(maxChannelDiff(*drawn, *snapshot(*root, 60, 45, fresh)), 2) << c.name << " at frame " << frame;
+        }
+    }
+}
+
 // Still children beside a moving one are kept as one picture; any change to one of them, down to
 // its alpha or visibility, must show at once.
 class RunCaching : public ::testing::Test {
@@ -533,7 +593,8 @@ TEST_F(RunCaching, StillChildrenAreCompositedAsOnePicture) {
     window->setVisible(false);
     frames(4);
     EXPECT_EQ(cached.lastStats().cachesBuilt, 0);
-    EXPECT_EQ(cached.lastStats().objectsDrawn, 1) << "only the root itself is drawn afresh";
+    EXPECT_EQ(cached.lastStats().objectsDrawn, 2)
+        << "only the root itself and the moving rectangle (a fill, as quick as a picture of it) are drawn afresh";
     expectFresh("moving beside a cached run");
 }
 
