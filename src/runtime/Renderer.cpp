@@ -24,6 +24,9 @@ constexpr double kMinRunFill = 0.5;
 constexpr double kMaxRepaintShare = 0.25;
 // At most this many separate rectangles are repainted; more are merged into their bounds.
 constexpr std::size_t kMaxDamageRects = 12;
+// The picture of a run of still children is kept this many frames out of use: a member that
+// blinks comes back to rest, and the runs beside it come back too.
+constexpr int kRunIdleFrames = 24;
 // A device matrix whose determinant is this small squashes what it draws to a line or a point.
 constexpr double kFlat = 1e-12;
 
@@ -169,12 +172,10 @@ struct RunMember {
     ColorTransform color;
     bool visible;
     bool operator==(const RunMember&) const = default;
-};
-
-struct RunCache {
-    std::vector<RunMember> key;
-    Picture picture;
-    bool used = false;
+    // The same child in the same place and look, whatever changed inside it.
+    bool samePlace(const RunMember& o) const {
+        return child == o.child && local == o.local && color == o.color && visible == o.visible;
+    }
 };
 
 // An object as the last renderStage found it, to tell what to repaint.
@@ -205,6 +206,14 @@ struct PictureContents {
     std::size_t recordedWhole = 0;     // how many there were at the last whole drawing
 
     void clear() { *this = {}; }
+};
+
+struct RunCache {
+    std::vector<RunMember> key;
+    Picture picture;
+    PictureContents contents;  // extent: the run's area
+    bool used = false;
+    int idleFrames = 0;  // frames drawn without it since it was last used
 };
 
 }  // namespace
@@ -292,15 +301,16 @@ public:
         r = now;
     }
 
+    // Records `o` and its descendants as they are now, `parent` being its parent's device matrix.
+    void recordTree(const DisplayObject& o, const Matrix& parent) {
+        const Matrix m = o.matrix().then(parent);
+        record(o) = snapshot(o, m, false);
+        recordChildren(o, m);
+    }
     // Records `o`'s descendants as they are now, `m` being `o`'s device matrix.
     void recordChildren(const DisplayObject& o, const Matrix& m) {
-        const auto* c = o.asContainer();
-        if (c == nullptr) return;
-        for (const auto& child : c->children()) {
-            const Matrix cm = child->matrix().then(m);
-            record(*child) = snapshot(*child, cm, false);
-            recordChildren(*child, cm);
-        }
+        if (const auto* c = o.asContainer())
+            for (const auto& child : c->children()) recordTree(*child, m);
     }
 
     std::vector<PixelRect> rects;
@@ -513,11 +523,12 @@ private:
                 ++i;
             }
         }
-        if (runsAllowed()) std::erase_if(entry(o).runs, [](RunCache& r) {
-            const bool keep = r.used;
-            r.used = false;
-            return !keep;
-        });
+        if (runsAllowed())
+            std::erase_if(entry(o).runs, [](RunCache& r) {
+                r.idleFrames = r.used ? 0 : r.idleFrames + 1;
+                r.used = false;
+                return r.idleFrames > kRunIdleFrames;
+            });
     }
 
     bool runsAllowed() const { return caching_ && building_ == 0; }
@@ -573,7 +584,7 @@ private:
             return;
         }
         auto& runs = entry(c).runs;
-        if (reuseRun(c, from, shape, cr, m, clip)) return;
+        if (reuseRun(c, from, shape, withStageBackground, cr, m, clip)) return;
         const RunCache* first = nullptr;  // the longest kept picture of the first of them
         for (const RunCache& r : runs)
             if (r.key.size() < shape.key.size() && (!first || r.key.size() > first->key.size()) &&
@@ -581,7 +592,7 @@ private:
                 first = &r;
         if (first) {
             const std::size_t split = from + first->key.size();
-            if (reuseRun(c, from, runShape(c, from, split, m, withStageBackground), cr, m, clip)) {
+            if (reuseRun(c, from, runShape(c, from, split, m, withStageBackground), withStageBackground, cr, m, clip)) {
                 if (end - split >= 2)
                     run(c, split, end, cr, m, clip, false);
                 else
@@ -610,26 +621,36 @@ private:
         --building_;
         fresh.picture.builtWith = m;
         fresh.picture.complete = area == shape.area;
+        recordContents(fresh.contents, fresh.picture, c, from, end, shape.area);
         ++stats_.cachesBuilt;
         paint(cr, fresh.picture, {double(area.x), double(area.y)}, 1, clip);
         runs.push_back(std::move(fresh));
     }
 
-    // Paints the kept picture of the run `shape` of children of `c` from `from` on; false when
-    // there is none that serves (one that no longer does is dropped).
-    bool reuseRun(const DisplayObjectContainer& c, std::size_t from, const RunShape& shape, cairo_t* cr,
-                  const Matrix& m, const PixelRect& clip) {
+    // Paints the kept picture of the run `shape` of children of `c` from `from` on, repainted
+    // where something changed inside its members when they stand as they did; false when there is
+    // none that serves (one that no longer does is dropped).
+    bool reuseRun(const DisplayObjectContainer& c, std::size_t from, const RunShape& shape, bool withStageBackground,
+                  cairo_t* cr, const Matrix& m, const PixelRect& clip) {
         auto& runs = entry(c).runs;
-        const auto it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) { return r.key == shape.key; });
+        auto it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) { return r.key == shape.key; });
+        const bool changedInside = it == runs.end();
+        if (changedInside)
+            it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) {
+                return r.contents.extent == shape.area &&
+                       std::equal(r.key.begin(), r.key.end(), shape.key.begin(), shape.key.end(),
+                                  [](const RunMember& a, const RunMember& b) { return a.samePlace(b); });
+            });
         if (it == runs.end()) return false;
         it->used = true;
         const PixelRect need = shape.area.intersect(clip);
-        if (need.empty()) return true;
+        if (need.empty()) return true;  // (repainted once it shows)
         const auto place = it->picture.placeFor(m, need, false);
-        if (!place) {
+        if (!place || (changedInside && !repaintRun(*it, c, from, withStageBackground))) {
             runs.erase(it);
             return false;
         }
+        it->key = shape.key;
         ++stats_.cachesReused;
         for (std::size_t i = from; i < from + shape.key.size(); ++i) {
             const DisplayObject& k = *c.children()[i];
@@ -637,6 +658,24 @@ private:
         }
         paint(cr, it->picture, *place, 1, clip);
         return true;
+    }
+
+    // Repaints the picture of run `r` of children of `c` from `from` on where they changed inside.
+    bool repaintRun(RunCache& r, const DisplayObjectContainer& c, std::size_t from, bool withStageBackground) {
+        const auto& kids = c.children();
+        const std::size_t end = from + r.key.size();
+        return repaintWhereChanged(
+            r.picture, r.contents, {},
+            [&](DamagePass& changes, const Matrix& m) {
+                for (std::size_t i = from; i < end; ++i) changes.collect(*kids[i], m, false);
+            },
+            [&](cairo_t* pcr, const Matrix& m, const PixelRect& changed) {
+                if (withStageBackground) {
+                    setSourceRgb(pcr, static_cast<const Stage&>(c).color());
+                    cairo_paint(pcr);
+                }
+                for (std::size_t i = from; i < end; ++i) node(*kids[i], pcr, m, changed, false);
+            });
     }
 
     // A fresh picture over `area` (device pixels): `draw` gets a context, the shift from device
@@ -802,12 +841,19 @@ private:
 
     // Remembers what a container's fresh picture shows.
     static void recordContents(const DisplayObject& o, RenderCache& c, const PixelRect& extent) {
-        PictureContents& held = c.contents;
-        held.clear();
-        if (o.asContainer() == nullptr) return;
-        held.contentVersion = o.contentVersion_;
+        c.contents.clear();
+        const auto* container = o.asContainer();
+        if (container == nullptr) return;
+        recordContents(c.contents, c.picture, *container, 0, container->children().size(), extent);
+        c.contents.contentVersion = o.contentVersion_;
+    }
+
+    // Remembers what fresh picture `p` of children [from, end) of `c`, spanning `extent`, shows.
+    static void recordContents(PictureContents& held, const Picture& p, const DisplayObjectContainer& c,
+                               std::size_t from, std::size_t end, const PixelRect& extent) {
         held.extent = extent;
-        DamagePass(wholeOf(c.picture), &held.descendants).recordChildren(o, inPicture(c.picture));
+        DamagePass recorder(wholeOf(p), &held.descendants);
+        for (std::size_t i = from; i < end; ++i) recorder.recordTree(*c.children()[i], inPicture(p));
         held.recordedWhole = held.descendants.size();
     }
 
@@ -815,17 +861,33 @@ private:
     // was drawn; false (the picture left out of date) when that is not little of it: its own
     // drawing, its children or its bounds changed, or the changes cover much of it.
     bool repaintChanges(const DisplayObject& o, RenderCache& c, const ColorTransform& baked) {
-        PictureContents& held = c.contents;
         const auto& bounds = o.cachedSubtreeBounds();
-        if (o.asContainer() == nullptr || held.contentVersion != o.contentVersion_ || !bounds ||
-            !(PixelRect::around(c.picture.builtWith.transformRect(*bounds)) == held.extent))
+        if (o.asContainer() == nullptr || c.contents.contentVersion != o.contentVersion_ || !bounds ||
+            !(PixelRect::around(c.picture.builtWith.transformRect(*bounds)) == c.contents.extent))
             return false;
+        const bool repainted = repaintWhereChanged(
+            c.picture, c.contents, baked,
+            [&](DamagePass& changes, const Matrix& m) {
+                for (const auto& child : o.asContainer()->children()) changes.collect(*child, m, false);
+            },
+            [&](cairo_t* cr, const Matrix& m, const PixelRect& changed) { subtree(o, cr, m, changed); });
+        if (repainted) c.builtVersion = o.version_;
+        return repainted;
+    }
+
+    // Repaints picture `p` where `collect` (given the matrix of the picture's object into it)
+    // finds something changed since `held` recorded it, cleared and drawn again there by `draw`
+    // (given that matrix and the bounds of what changed); false, the picture left as it was, when
+    // that is much of it.
+    template <class Collect, class Draw>
+    bool repaintWhereChanged(Picture& p, PictureContents& held, const ColorTransform& baked, Collect&& collect,
+                             Draw&& draw) {
         // Objects that came and went inside leave records behind: past a point, start afresh.
         if (held.descendants.size() > 2 * held.recordedWhole + kMaxDamageRects) return false;
-        const PixelRect whole = wholeOf(c.picture);
-        const Matrix m = inPicture(c.picture);
+        const PixelRect whole = wholeOf(p);
+        const Matrix m = inPicture(p);
         DamagePass changes(whole, &held.descendants);
-        for (const auto& child : o.asContainer()->children()) changes.collect(*child, m, false);
+        collect(changes, m);
         std::vector<PixelRect>& rects = changes.rects;
         mergeWhenMany(rects);
         mergeOverlapping(rects);
@@ -833,7 +895,7 @@ private:
         for (const PixelRect& r : rects) area += r.area();
         if (area > kMaxRepaintShare * whole.area()) return false;
         // Cleared and drawn again in one pass through all of them, as the target is repainted.
-        cairo_t* pcr = cairo_create(c.picture.surface);
+        cairo_t* pcr = cairo_create(p.surface);
         PixelRect changed;
         for (const PixelRect& r : rects) {
             cairo_rectangle(pcr, r.x, r.y, r.w, r.h);
@@ -844,14 +906,12 @@ private:
         cairo_paint(pcr);
         cairo_set_operator(pcr, CAIRO_OPERATOR_OVER);
         ++building_;
-        drawInto(pcr, c.picture.origin,
-                 [&](cairo_t* cr, const Matrix&, const PixelRect&) { subtree(o, cr, m, changed); });
+        drawInto(pcr, p.origin, [&](cairo_t* cr, const Matrix&, const PixelRect&) { draw(cr, m, changed); });
         --building_;
         cairo_destroy(pcr);
         if (!baked.isIdentity())
-            for (const PixelRect& r : rects) applyColorTransform(c.picture.surface, baked, {r.x, r.y, r.w, r.h});
-        for (const PixelRect& r : rects) c.picture.opaque = c.picture.opaque && opaqueWithin(c.picture.surface, r);
-        c.builtVersion = o.version_;
+            for (const PixelRect& r : rects) applyColorTransform(p.surface, baked, {r.x, r.y, r.w, r.h});
+        for (const PixelRect& r : rects) p.opaque = p.opaque && opaqueWithin(p.surface, r);
         ++stats_.cachesRepainted;
         return true;
     }

@@ -631,6 +631,26 @@ TEST_F(RunCaching, AChildPausingForAFrameLeavesItsNeighboursPictureAlone) {
     }
 }
 
+// A lamp among the still children blinks: once it holds still again, the run's picture is
+// repainted where it changed, not drawn again.
+TEST_F(RunCaching, AChangeInsideAMemberIsRepaintedIntoTheRunsPicture) {
+    auto lamp = std::make_shared<Sprite>();
+    lamp->addChild(filledRect(0, 0, 20, 20, 0x805020));
+    auto light = lamp->addChild(filledRect(5, 5, 10, 10, 0xFFFFFF));
+    root->addChildAt(lamp, 2);
+    window->setVisible(false);
+    frames(4);
+    for (int blink = 0; blink < 3; ++blink) {
+        light->setVisible(!light->visible());
+        frames(1);
+        expectFresh("the blink");
+        frames(1);
+        EXPECT_EQ(cached.lastStats().cachesBuilt, 0) << "the frame after blink " << blink;
+        EXPECT_GE(cached.lastStats().cachesRepainted, 1) << "the frame after blink " << blink;
+        expectFresh("after the blink");
+    }
+}
+
 TEST_F(RunCaching, AMaskMovingOnItsOwnIsFollowed) {
     auto group = root->addChild(std::make_shared<Sprite>());
     for (int i = 0; i < 4; ++i) group->addChild(filledRect(i * 30, 0, 25, 40, 0xF03030));
