@@ -496,8 +496,9 @@ private:
     void subtree(const DisplayObject& o, cairo_t* cr, const Matrix& m, const PixelRect& clip) {
         const auto* c = o.asContainer();
         const std::size_t n = c ? c->children().size() : 0;
-        std::size_t firstRun = 0;
-        if (c && runsAllowed()) firstRun = stillRunEnd(*c, 0, m);
+        const std::size_t first = c ? firstShown(*c, m, clip) : 0;
+        std::size_t firstRun = first;
+        if (c && runsAllowed()) firstRun = stillRunEnd(*c, first, m);
         // The stage's colour goes into the picture of its first still children (one is enough:
         // an opaque picture is copied, not blended).
         const bool stageBackground = isStage(o) && firstRun == 0;
@@ -508,12 +509,14 @@ private:
             cairo_paint(cr);
             cairo_restore(cr);
         }
-        setMatrix(cr, m);
-        o.drawContent(cr);
-        ++stats_.objectsDrawn;
+        if (first == 0) {
+            setMatrix(cr, m);
+            o.drawContent(cr);
+            ++stats_.objectsDrawn;
+        }
         if (!c) return;
-        for (std::size_t i = 0; i < n;) {
-            const std::size_t end = !runsAllowed() ? i : i == 0 ? firstRun : stillRunEnd(*c, i, m);
+        for (std::size_t i = first; i < n;) {
+            const std::size_t end = !runsAllowed() ? i : i == first ? firstRun : stillRunEnd(*c, i, m);
             const bool onStage = isStage(o) && i == 0;
             if (end - i >= 2 || (onStage && end > i)) {
                 run(*c, i, end, cr, m, clip, onStage);
@@ -532,6 +535,45 @@ private:
     }
 
     bool runsAllowed() const { return caching_ && building_ == 0; }
+
+    // The first of `c`'s children that shows within `clip`: those under an opaque plain rectangle
+    // covering it all (a fade at full black) are not drawn, only looked at, so that they count as
+    // holding still when they show again.
+    std::size_t firstShown(const DisplayObjectContainer& c, const Matrix& m, const PixelRect& clip) {
+        const auto& kids = c.children();
+        for (std::size_t i = kids.size(); i-- > 1;) {
+            if (!covers(*kids[i], kids[i]->matrix().then(m), clip)) continue;
+            if (caching_)
+                for (std::size_t j = 0; j < i; ++j) lookAt(*kids[j], m);
+            return i;
+        }
+        return 0;
+    }
+
+    // Whether `o`, drawn through `m`, covers `clip` opaquely.
+    static bool covers(const DisplayObject& o, const Matrix& m, const PixelRect& clip) {
+        const auto& bounds = o.cachedSubtreeBounds();
+        const ColorTransform& ct = o.colorTransform();
+        if (!bounds || !o.visible() || o.maskOwner() != nullptr || o.mask_ || ct.alphaMultiplier < 1 ||
+            ct.alphaOffset < 0 || std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9 ||
+            !coversRect(m.transformRect(*bounds), clip))
+            return false;
+        const auto solid = o.solidRectangle();
+        return solid && coversRect(m.transformRect(solid->area), clip);
+    }
+
+    static bool coversRect(const Rectangle& r, const PixelRect& clip) {
+        return r.x <= clip.x && r.y <= clip.y && r.right() >= clip.x + clip.w && r.bottom() >= clip.y + clip.h;
+    }
+
+    // Remembers `o` and its descendants as they are now, unseen, `parent` being its parent's
+    // device matrix.
+    void lookAt(const DisplayObject& o, const Matrix& parent) {
+        const Matrix m = o.matrix().then(parent);
+        remember(o, m, o.colorTransform());
+        if (const auto* c = o.asContainer())
+            for (const auto& child : c->children()) lookAt(*child, m);
+    }
 
     // The end of the run of still children that starts at `from`.
     std::size_t stillRunEnd(const DisplayObjectContainer& c, std::size_t from, const Matrix& m) {

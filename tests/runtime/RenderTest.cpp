@@ -561,6 +561,40 @@ TEST(Caching, OnlyDrawingsDearerThanACopyGetAPictureOfTheirOwn) {
     }
 }
 
+// Under a fade at full black nothing is drawn; as the fade lifts, what it covered shows as it
+// is, its pictures ready (it counts as having held still under the fade).
+TEST(Covering, WhatAnOpaqueRectangleCoversIsNotDrawn) {
+    auto root = std::make_shared<Sprite>();
+    root->graphics().beginFill(0x203040);
+    root->graphics().drawRoundRect(0, 0, 80, 60, 10);
+    auto view = root->addChild(std::make_shared<Sprite>());
+    for (int i = 0; i < 4; ++i) {
+        auto plate = view->addChild(std::make_shared<Shape>());
+        plate->graphics().beginFill(0x806040 + i * 0x100010);
+        plate->graphics().drawRoundRect(5, 5 + i * 14, 70, 12, 4);
+        plate->graphics().endFill();
+    }
+    auto fade = root->addChild(filledRect(-10, -10, 100, 80, 0x000000));
+    auto above = root->addChild(filledRect(30, 25, 10, 10, 0xFFFFFF));  // over the fade: drawn
+    Renderer cached;
+    auto expectFresh = [&](const std::shared_ptr<BitmapData>& drawn, const std::string& what) {
+        Renderer fresh;
+        fresh.setCaching(false);
+        EXPECT_LE(maxChannelDiff(*drawn, *snapshot(*root, 80, 60, fresh)), 2) << what;
+    };
+    auto frame = [&](double alpha) {
+        fade->setAlpha(alpha);
+        const auto drawn = snapshot(*root, 80, 60, cached);
+        expectFresh(drawn, "under a fade of " + std::to_string(alpha));
+        return cached.lastStats();
+    };
+    EXPECT_EQ(frame(1).objectsDrawn, 2) << "the fade and what is over it";
+    EXPECT_GE(frame(0.8).cachesBuilt, 1) << "the view held still under the fade: its picture is made at once";
+    view->setY(2);
+    EXPECT_EQ(frame(1).objectsDrawn, 2) << "moved under the fade";
+    EXPECT_EQ(frame(0.6).cachesBuilt, 0) << "its picture moved with it";
+}
+
 // Still children beside a moving one are kept as one picture; any change to one of them, down to
 // its alpha or visibility, must show at once.
 class RunCaching : public ::testing::Test {
