@@ -17,6 +17,16 @@ struct ChannelTable {
     }
 };
 
+// Division by an alpha 1..255 of numbers below 2^16 as a multiplication and a shift, exact.
+struct AlphaDivision {
+    std::uint64_t by[256] = {};
+    AlphaDivision() {
+        for (std::uint64_t a = 1; a < 256; ++a) by[a] = ((std::uint64_t{1} << 24) + a - 1) / a;
+    }
+    std::uint32_t operator()(std::uint32_t n, std::uint32_t a) const { return std::uint32_t((n * by[a]) >> 24); }
+};
+const AlphaDivision kDivide;
+
 }  // namespace
 
 void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct) {
@@ -48,7 +58,7 @@ void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct, const
                 continue;
             }
             auto unpremul = [pa](std::uint32_t v) {
-                return pa == 0 ? 0u : std::min<std::uint32_t>(255, (v * 255 + pa / 2) / pa);
+                return pa == 0 ? 0u : std::min<std::uint32_t>(255, kDivide(v * 255 + pa / 2, pa));
             };
             const std::uint32_t na = a.out[pa];
             auto premul = [na](std::uint32_t v) { return (v * na + 127) / 255; };
