@@ -436,8 +436,9 @@ private:
         }
         // A picture made anyway for a colour transform is kept, of all the object shows on the
         // target, to be repainted where something inside changes (a tweening arrow on a darkened
-        // plate) rather than made again.
-        const bool keeping = caching_ && building_ == 0 && !masked;
+        // plate) rather than made again; also one made while drawing another picture (it is
+        // placed by whole pixels, so it serves wherever the object is drawn at its scale).
+        const bool keeping = caching_ && !masked;
         const PixelRect area = keeping ? extent.intersect(target_) : visible;
         Picture fresh = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
             subtree(o, pcr, m.then(shift), local);

@@ -164,30 +164,37 @@ TEST_F(PictureRepaint, AMarkMovingALittleInsideADarkenedFloorIsDarkenedOnce) {
 
 // A darkened group that is not cached, with a mark moving inside it every frame (a tweening
 // arrow on a locked plate): the picture its colour transform needs is kept and repainted where
-// the mark moved, not made again each frame; made again when the mark moves past its edge.
+// the mark moved, not made again each frame; made again when the mark moves past its edge. On a
+// cached floor, it is kept while the floor's picture is repainted around it.
 TEST_F(PictureRepaint, ADarkenedGroupChangingEveryFrameKeepsThePictureItNeeds) {
-    floors[1]->setCacheAsBitmap(false);
-    doors[3]->setCacheAsBitmap(false);
-    applyBrightness(*doors[3], -0.5);
-    frames(3, "a dark door");
-    marks[3]->setX(2);
-    frame("the first move: its neighbours get pictures of their own");
-    const struct {
-        double x;  // whole pixels
-        bool repainted;
-    } steps[] = {{4, true}, {8, true}, {12, true}, {60, false}, {64, false}, {8, false}, {12, true}};
-    for (const auto& step : steps) {
-        marks[3]->setX(step.x);
-        frame("the mark moved to " + std::to_string(step.x));
-        if (step.repainted) {
-            EXPECT_EQ(stats.cachesBuilt, 0) << step.x;
-            EXPECT_GE(stats.cachesRepainted, 1) << step.x;
+    for (const bool onCachedFloor : {false, true}) {
+        SCOPED_TRACE(onCachedFloor ? "on a cached floor" : "on a floor drawn afresh");
+        floors[1]->setCacheAsBitmap(onCachedFloor);
+        doors[3]->setCacheAsBitmap(false);
+        applyBrightness(*doors[3], -0.5);
+        marks[3]->setVisible(true);
+        marks[3]->setX(0);
+        frames(3, "a dark door");
+        marks[3]->setX(2);
+        frame("the first move: its neighbours get pictures of their own");
+        const struct {
+            double x;  // whole pixels
+            bool repainted;
+        } steps[] = {{4, true}, {8, true}, {12, true}, {60, false}, {64, false}, {8, false}, {12, true}};
+        for (const auto& step : steps) {
+            marks[3]->setX(step.x);
+            frame("the mark moved to " + std::to_string(step.x));
+            if (step.repainted) {
+                EXPECT_EQ(stats.cachesBuilt, 0) << step.x;
+                EXPECT_GE(stats.cachesRepainted, onCachedFloor ? 2 : 1)
+                    << step.x << ": the door's picture, the floor's";
+            }
         }
+        applyBrightness(*doors[3], -0.2);
+        frame("lighter");
+        marks[3]->setVisible(false);
+        frame("the mark hidden");
     }
-    applyBrightness(*doors[3], -0.2);
-    frame("lighter");
-    marks[3]->setVisible(false);
-    frame("the mark hidden");
 }
 
 // While the building glides, each floor's picture follows it; a blink inside one is repainted
