@@ -671,8 +671,8 @@ private:
     }
 
     // Paints the kept picture of the run `shape` of children of `c` from `from` on, repainted
-    // where something changed inside its members when they stand as they did; false when there is
-    // none that serves (one that no longer does is dropped).
+    // where something changed inside its members when they stand as they did and within the
+    // picture's area; false when there is none that serves (one that no longer does is dropped).
     bool reuseRun(const DisplayObjectContainer& c, std::size_t from, const RunShape& shape, bool withStageBackground,
                   cairo_t* cr, const Matrix& m, const PixelRect& clip) {
         auto& runs = entry(c).runs;
@@ -680,7 +680,7 @@ private:
         const bool changedInside = it == runs.end();
         if (changedInside)
             it = std::find_if(runs.begin(), runs.end(), [&](const RunCache& r) {
-                return r.contents.extent == shape.area &&
+                return r.contents.extent.covers(shape.area) &&
                        std::equal(r.key.begin(), r.key.end(), shape.key.begin(), shape.key.end(),
                                   [](const RunMember& a, const RunMember& b) { return a.samePlace(b); });
             });
@@ -902,11 +902,12 @@ private:
 
     // Brings a container's picture up to date by repainting only what changed inside it since it
     // was drawn; false (the picture left out of date) when that is not little of it: its own
-    // drawing, its children or its bounds changed, or the changes cover much of it.
+    // drawing or its children changed, its bounds grew past the picture's, or the changes cover
+    // much of it.
     bool repaintChanges(const DisplayObject& o, RenderCache& c, const ColorTransform& baked) {
         const auto& bounds = o.cachedSubtreeBounds();
         if (o.asContainer() == nullptr || c.contents.contentVersion != o.contentVersion_ || !bounds ||
-            !(PixelRect::around(c.picture.builtWith.transformRect(*bounds)) == c.contents.extent))
+            !c.contents.extent.covers(PixelRect::around(c.picture.builtWith.transformRect(*bounds))))
             return false;
         const bool repainted = repaintWhereChanged(
             c.picture, c.contents, baked,

@@ -164,8 +164,9 @@ TEST_F(PictureRepaint, AMarkMovingALittleInsideADarkenedFloorIsDarkenedOnce) {
 
 // A darkened group that is not cached, with a mark moving inside it every frame (a tweening
 // arrow on a locked plate): the picture its colour transform needs is kept and repainted where
-// the mark moved, not made again each frame; made again when the mark moves past its edge. On a
-// cached floor, it is kept while the floor's picture is repainted around it.
+// the mark moved, not made again each frame; made again when the mark moves past its edge (not
+// when it comes back). On a cached floor, it is kept while the floor's picture is repainted
+// around it.
 TEST_F(PictureRepaint, ADarkenedGroupChangingEveryFrameKeepsThePictureItNeeds) {
     for (const bool onCachedFloor : {false, true}) {
         SCOPED_TRACE(onCachedFloor ? "on a cached floor" : "on a floor drawn afresh");
@@ -180,7 +181,7 @@ TEST_F(PictureRepaint, ADarkenedGroupChangingEveryFrameKeepsThePictureItNeeds) {
         const struct {
             double x;  // whole pixels
             bool repainted;
-        } steps[] = {{4, true}, {8, true}, {12, true}, {60, false}, {64, false}, {8, false}, {12, true}};
+        } steps[] = {{4, true}, {8, true}, {12, true}, {60, false}, {64, false}, {8, true}, {12, true}};
         for (const auto& step : steps) {
             marks[3]->setX(step.x);
             frame("the mark moved to " + std::to_string(step.x));
