@@ -228,6 +228,7 @@ struct RenderCache {
     Matrix seenMatrix;  // device matrix
     ColorTransform seenColor;
     bool seenVisible = true;
+    int stillFrames = 0;  // frames in a row it was seen holding still
     // A version found not worth caching.
     std::uint64_t rejectedVersion = 0;
     // Pictures of runs of still children (a container whose other children move).
@@ -483,6 +484,7 @@ private:
 
     void remember(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
         RenderCache& c = entry(o);
+        c.stillFrames = heldStill(o, m, ct) ? c.stillFrames + 1 : 0;
         c.seenVersion = o.version_;
         c.seenMatrix = trueMatrix(m);
         c.seenColor = ct;
@@ -646,7 +648,12 @@ private:
         const PixelRect need = shape.area.intersect(clip);
         if (need.empty()) return;
         const PixelRect area = pictureArea(shape.area, true);
-        if (area.empty()) {
+        // A new picture only of children that held still the frame before too: of ones pausing
+        // for a frame (under a fade's step, between two pulses of a glow) it would be made for
+        // nothing.
+        const bool settled = std::all_of(kids.begin() + from, kids.begin() + end,
+                                         [&](const auto& k) { return entry(*k).stillFrames > 0; });
+        if (area.empty() || !settled) {
             for (std::size_t i = from; i < end; ++i) node(*kids[i], cr, m, clip, false);
             return;
         }

@@ -648,7 +648,7 @@ TEST_F(RunCaching, ChangesInsideARunShowAtOnce) {
 
 // A moving child that pauses for a frame (a glowing moon between two glows) is drawn beside the
 // picture of its still neighbours, which is neither drawn again with it nor, once it moves on,
-// without it.
+// without it; nor is a picture made of it and what follows it.
 TEST_F(RunCaching, AChildPausingForAFrameLeavesItsNeighboursPictureAlone) {
     window->setVisible(false);
     auto ticker = root->addChild(filledRect(100, 30, 5, 5, 0xFF00FF));  // never still
@@ -661,6 +661,7 @@ TEST_F(RunCaching, AChildPausingForAFrameLeavesItsNeighboursPictureAlone) {
     for (bool pause : {true, false, true, false}) {
         frame(pause);
         EXPECT_LE(cached.lastStats().objectsDrawn, 3) << pause << ": the root and the moving ones at most";
+        EXPECT_EQ(cached.lastStats().cachesBuilt, 0) << pause << ": no picture is made of a pause";
         expectFresh(pause ? "paused" : "moving on");
     }
 }
