@@ -11,15 +11,16 @@
 // their alpha (a mask that is one plain upright rectangle clips to whole pixels instead), and
 // cached pictures: a subtree whose picture did not change since the previous frame is rasterised
 // once, at the scale it is drawn, into a surface and then only composited (moved, faded) until
-// something inside it changes (DisplayObject::renderVersion); a container's picture is repainted
-// only where a change inside shows when that is a small part of it (a blinking mark on a cached
-// floor); neighbouring children that hold still beside a moving one are kept together as one
-// picture, and the stage's colour goes into the picture of its first still children. A moving
-// container is drawn from its children's pictures; a moving picture goes to the nearest whole
-// pixel and is redrawn exactly once it stops. Objects with cacheAsBitmap are cached from their
-// first frame. Objects entirely outside the target are skipped. renderStage onto the surface it
-// drew last time repaints only the areas whose picture changed (inside a masked container, only
-// what shows through its mask).
+// something inside it changes (DisplayObject::renderVersion); a picture is repainted only where a
+// change inside shows when that is a small part of it (a blinking mark on a cached floor).
+// Neighbouring children that have held still for two frames beside a moving one are kept together
+// as one picture, kept for a while out of use (a blinking member comes back to rest), and the
+// stage's colour goes into the picture of its first still children. A moving container is drawn
+// from its children's pictures; a moving picture goes to the nearest whole pixel and is redrawn
+// exactly once it stops. Objects with cacheAsBitmap are cached from their first frame. Objects
+// entirely outside the target are skipped, and so is what an opaque plain rectangle covers wholly
+// (a fade at full black). renderStage onto the surface it drew last time repaints only the areas
+// whose picture changed (inside a masked container, only what shows through its mask).
 // One Renderer should draw one target (its caches are kept per object and assume one device
 // scale at a time); BitmapData::draw uses its own, uncached, drawing.
 
