@@ -56,26 +56,10 @@ protected:
         damaged = 0;
         for (const Rectangle& r : incremental.lastDamage()) damaged += r.width * r.height;
         if (settle) incremental.renderStage(*stage, window);
-        cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-        Renderer full;
-        full.setCaching(false);
-        full.renderStage(*stage, fresh);
-        EXPECT_LE(maxDiff(window, fresh), 2) << "after: " << what;
-        cairo_surface_destroy(fresh);
+        EXPECT_LE(testing::differenceFromFreshDrawing(*stage, window), 2) << "after: " << what;
     }
     void frames(int n, const std::string& what) {
         for (int i = 0; i < n; ++i) frame(what);
-    }
-
-    static int maxDiff(cairo_surface_t* a, cairo_surface_t* b) {
-        cairo_surface_flush(a);
-        cairo_surface_flush(b);
-        const unsigned char* pa = cairo_image_surface_get_data(a);
-        const unsigned char* pb = cairo_image_surface_get_data(b);
-        int worst = 0;
-        for (int i = 0; i < cairo_image_surface_get_stride(a) * kH; ++i)
-            worst = std::max(worst, std::abs(int(pa[i]) - int(pb[i])));
-        return worst;
     }
 
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
