@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/GradientSource.h"
 #include "runtime/ScratchCairo.h"
 
 namespace rt {
@@ -41,24 +42,6 @@ void roundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
     cairo_line_to(cr, x, y + ry);
     cairo_curve_to(cr, x, y + ky, x + kx, y, x + rx, y);
     cairo_close_path(cr);
-}
-
-cairo_pattern_t* gradientPattern(const Gradient& g) {
-    constexpr double kHalf = 819.2;
-    cairo_pattern_t* p = g.type == Gradient::Type::Linear
-                             ? cairo_pattern_create_linear(-kHalf, 0, kHalf, 0)
-                             : cairo_pattern_create_radial(0, 0, 0, 0, 0, kHalf);
-    for (const GradientStop& s : g.stops)
-        cairo_pattern_add_color_stop_rgba(p, std::clamp(s.offset, 0.0, 1.0),
-                                          ((s.rgb >> 16) & 0xFF) / 255.0,
-                                          ((s.rgb >> 8) & 0xFF) / 255.0, (s.rgb & 0xFF) / 255.0,
-                                          s.alpha);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    if (const auto inv = g.matrix.inverted()) {
-        cairo_matrix_t m{inv->a, inv->b, inv->c, inv->d, inv->tx, inv->ty};
-        cairo_pattern_set_matrix(p, &m);
-    }
-    return p;
 }
 
 void applyLine(cairo_t* cr, double thickness) {
@@ -253,9 +236,7 @@ void Graphics::draw(cairo_t* cr) const {
         cr,
         [&](const Command* fill) {
             if (fill->op == Op::BeginGradient) {
-                cairo_pattern_t* p = gradientPattern(gradients_[fill->gradient]);
-                cairo_set_source(cr, p);
-                cairo_pattern_destroy(p);
+                setGradientSource(cr, gradients_[fill->gradient]);
             } else {
                 setSourceRgb(cr, fill->rgb, fill->alpha);
             }

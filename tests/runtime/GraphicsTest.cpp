@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Helpers.h"
 
 namespace rt {
@@ -66,6 +70,46 @@ TEST(Graphics, RadialGradientRunsFromTheCentre) {
     auto pic = draw(s, 100, 100);
     EXPECT_GT(redOf(pic->getPixel32(50, 50)), 240);
     EXPECT_GT(blueOf(pic->getPixel32(2, 2)), 240);
+}
+
+// A large radial gradient (worked out on a coarser grid) still shows its colours where they
+// belong, whatever the shape and the scale; a sharp ring in it stays sharp.
+TEST(Graphics, ALargeRadialGradientKeepsItsColoursAndItsRings) {
+    struct Case {
+        const char* name;
+        std::vector<GradientStop> stops;
+        double scale;
+        // The expected red at a distance, as a fraction of the radius, from the centre.
+        double (*red)(double t);
+    };
+    const Case cases[] = {
+        {"red to blue", {{0xFF0000, 1, 0}, {0x0000FF, 1, 1}}, 1, [](double t) { return 255 * (1 - t); }},
+        {"red to blue, drawn at half size",
+         {{0xFF0000, 1, 0}, {0x0000FF, 1, 1}},
+         0.5,
+         [](double t) { return 255 * (1 - t); }},
+        {"a red disc in a blue ring",
+         {{0xFF0000, 1, 0}, {0xFF0000, 1, 0.5}, {0x0000FF, 1, 0.5}, {0x0000FF, 1, 1}},
+         1,
+         [](double t) { return t < 0.5 ? 255.0 : 0.0; }},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<Sprite>();
+        auto s = root->addChild(std::make_shared<Shape>());
+        s->graphics().beginGradientFill(Gradient::radial(c.stops, {200, 200}, 200));
+        s->graphics().drawRoundRect(0, 0, 400, 400, 40);
+        s->graphics().endFill();
+        s->setScaleX(c.scale);
+        s->setScaleY(c.scale);
+        const int size = int(400 * c.scale);
+        auto pic = draw(*root, size, size);
+        for (int y = 20; y < size - 20; y += 7)
+            for (int x = 20; x < size - 20; x += 11) {
+                const double t = std::min(1.0, std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) / (size / 2.0));
+                if (std::abs(t - 0.5) < 3.0 / size) continue;  // the ring's own edge is smoothed
+                EXPECT_NEAR(redOf(pic->getPixel32(x, y)), c.red(t), 3) << c.name << " at " << x << ", " << y;
+            }
+    }
 }
 
 TEST(Graphics, ClearRemovesEverything) {
