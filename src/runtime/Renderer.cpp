@@ -413,6 +413,7 @@ private:
     // Draws `o` (its picture spanning `extent`) within `clip`, through its mask when `masked`.
     void draw(const DisplayObject& o, cairo_t* cr, const Matrix& m, const ColorTransform& ct, const PixelRect& extent,
               const PixelRect& clip, bool masked, bool still, bool samePicture) {
+        const InsideStill inside(insideStill_, still);
         const PixelRect visible = extent.intersect(clip);
         if (visible.empty()) return;
         const double alpha = paintAlpha(ct);
@@ -471,8 +472,10 @@ private:
     RenderCache& entry(const DisplayObject& o) { return cacheIn(o.cache_); }
 
     // Same picture, same place, same look as the last time it was seen; or hidden then and now
-    // (whatever changes inside, it draws nothing).
+    // (whatever changes inside, it draws nothing); or inside an object that held still (which
+    // holds all inside it still, also what was not looked at while its picture served).
     bool heldStill(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+        if (insideStill_) return true;
         const RenderCache& c = entry(o);
         if (drawsNothing(o)) return !c.seenVisible;
         return c.seenVersion == o.version_ && c.seenMatrix == trueMatrix(m) && c.seenColor == ct &&
@@ -529,12 +532,16 @@ private:
                 ++i;
             }
         }
-        if (runsAllowed())
-            std::erase_if(entry(o).runs, [](RunCache& r) {
-                r.idleFrames = r.used ? 0 : r.idleFrames + 1;
-                r.used = false;
-                return r.idleFrames > kRunIdleFrames;
-            });
+        if (runsAllowed()) ageRuns(entry(o));
+    }
+
+    // The pictures of runs not used this frame age; those out of use too long go.
+    static void ageRuns(RenderCache& c) {
+        std::erase_if(c.runs, [](RunCache& r) {
+            r.idleFrames = r.used ? 0 : r.idleFrames + 1;
+            r.used = false;
+            return r.idleFrames > kRunIdleFrames;
+        });
     }
 
     bool runsAllowed() const { return caching_ && building_ == 0; }
@@ -815,7 +822,10 @@ private:
         const PixelRect area = areaAt(p, at, clip);
         clipTo(cr, area);
         cairo_push_group(cr);
-        node(*o.mask_, cr, maskToLocal->then(m), area, true);
+        {
+            const InsideStill apart(insideStill_, false);  // (the mask is not inside the object)
+            node(*o.mask_, cr, maskToLocal->then(m), area, true);
+        }
         cairo_pattern_t* maskPattern = cairo_pop_group(cr);
         cairo_identity_matrix(cr);
         if (alpha < 1) cairo_push_group(cr);
@@ -838,7 +848,7 @@ private:
         RenderCache& c = entry(o);
         if (const auto place = c.picture.placeFor(m, visible, !still && building_ == 0)) {
             if (c.builtVersion == o.version_ || repaintChanges(o, c, baked)) {
-                c.runs.clear();  // not needed while the whole picture serves
+                ageRuns(c);  // (not needed while the whole picture serves, unless it stops)
                 ++stats_.cachesReused;
                 return place;
             }
@@ -853,7 +863,9 @@ private:
             if (!samePicture || c.rejectedVersion == o.version_) return std::nullopt;
             // A moving container is drawn from its children's pictures: a picture of its own would
             // have to be redrawn whole at every change inside (a blinking icon in a scrolling list).
-            if (!still && o.asContainer() != nullptr) return std::nullopt;
+            // A still one gets one once it has held still the frame before too: of one pausing for
+            // a frame (a scene under a fade's step) it would be made for nothing.
+            if (o.asContainer() != nullptr && (!still || c.stillFrames < 2)) return std::nullopt;
             if (subtreeCost(o, kMinCacheCost) < kMinCacheCost) {
                 c.rejectedVersion = o.version_;
                 c.picture.drop();
@@ -988,8 +1000,22 @@ private:
         return total;
     }
 
+    // Sets whether what is drawn now lies inside an object that held still, for a scope.
+    class InsideStill {
+    public:
+        InsideStill(bool& flag, bool still) : flag_(flag), saved_(flag) { flag_ = still; }
+        ~InsideStill() { flag_ = saved_; }
+        InsideStill(const InsideStill&) = delete;
+        InsideStill& operator=(const InsideStill&) = delete;
+
+    private:
+        bool& flag_;
+        bool saved_;
+    };
+
     Renderer& renderer_;
     bool caching_;
+    bool insideStill_ = false;  // drawing inside an object that held still
     RenderStats& stats_;
     double maxCachePixels_;
     int building_ = 0;

@@ -468,10 +468,11 @@ TEST(Caching, CachedFramesMatchFreshDrawingAndFollowChanges) {
     Renderer cached;
     auto first = snapshot(*scene, 140, 100, cached);
     snapshot(*scene, 140, 100, cached);
-    auto third = snapshot(*scene, 140, 100, cached);
+    snapshot(*scene, 140, 100, cached);  // held still two frames: the groups' pictures are made
+    auto fourth = snapshot(*scene, 140, 100, cached);
     EXPECT_GT(cached.lastStats().cachesReused, 0);
     EXPECT_EQ(cached.lastStats().objectsDrawn, 0) << "a still frame is composited, not drawn";
-    EXPECT_EQ(third->encodePng(), first->encodePng());
+    EXPECT_LE(maxChannelDiff(*fourth, *first), 1) << "the first frame, but for a rounding of the pictures' own";
 
     auto panel = as<Sprite>(scene->getChildAt(0));
     auto deep = panel->getChildAt(3);
@@ -500,6 +501,34 @@ TEST(Caching, MovingACachedSubtreeKeepsItsPicture) {
     EXPECT_EQ(r.lastStats().cachesBuilt, 0) << "moving by whole pixels reuses the picture";
     EXPECT_EQ(moved->getPixel32(44, 4), 0xFF00FF00u);
     EXPECT_EQ(alphaOf(moved->getPixel32(4, 4)), 0);
+}
+
+// A group gets a picture of its own once it has held still for two frames: of a group that
+// pauses for one (a scene under a fade's step) it would be made for nothing.
+TEST(Caching, AGroupPausingForAFrameGetsNoPictureOfItsOwn) {
+    auto root = std::make_shared<Sprite>();
+    auto group = root->addChild(std::make_shared<Sprite>());
+    auto plate = group->addChild(std::make_shared<Shape>());
+    plate->graphics().beginFill(0x806040);
+    plate->graphics().drawRoundRect(0, 0, 100, 30, 8);
+    plate->graphics().endFill();
+    auto arrow = group->addChild(filledRect(0, 10, 5, 5, 0xFFFFFF));
+    auto other = root->addChild(filledRect(0, 35, 5, 5, 0x00FF00));  // never still
+    Renderer cached;
+    auto frame = [&](bool groupMoves) {
+        other->setX(other->x() + 1);
+        if (groupMoves) arrow->setX(arrow->x() + 1);
+        auto drawn = snapshot(*root, 120, 40, cached);
+        Renderer fresh;
+        fresh.setCaching(false);
+        EXPECT_LE(maxChannelDiff(*drawn, *snapshot(*root, 120, 40, fresh)), 2);
+        return cached.lastStats();
+    };
+    for (int i = 0; i < 4; ++i) frame(true);
+    EXPECT_EQ(frame(false).cachesBuilt, 0) << "the pause";
+    frame(true);
+    frame(false);
+    EXPECT_GE(frame(false).cachesBuilt, 1) << "held still for two frames";
 }
 
 // What is drawn as quickly as a picture of it is copied (plain rectangles: a side bar with its
@@ -684,6 +713,20 @@ TEST_F(RunCaching, AChangeInsideAMemberIsRepaintedIntoTheRunsPicture) {
         EXPECT_GE(cached.lastStats().cachesRepainted, 1) << "the frame after blink " << blink;
         expectFresh("after the blink");
     }
+}
+
+// While the whole root is still its own picture serves; the run pictures of its children stay
+// for a while, and serve again at once when a large change inside ends that.
+TEST_F(RunCaching, RunPicturesOutlastAShortSpellOfTheWholePicture) {
+    window->setVisible(false);
+    frames(4);
+    for (int i = 0; i < 3; ++i) last = snapshot(*root, 120, 40, cached);  // all still
+    EXPECT_GE(cached.lastStats().cachesReused, 1);
+    EXPECT_EQ(cached.lastStats().objectsDrawn, 0) << "the root's own picture serves";
+    window->setVisible(true);  // half of it: too much to repaint
+    last = snapshot(*root, 120, 40, cached);
+    EXPECT_EQ(cached.lastStats().cachesBuilt, 0) << "the still children's picture was kept";
+    expectFresh("the window shown");
 }
 
 TEST_F(RunCaching, AMaskMovingOnItsOwnIsFollowed) {
