@@ -6,7 +6,7 @@
 //                           drag, the header over it all; one pointer move a frame (the finger
 //                           goes up and down the screen).
 //   BM_SelectTapMarkBlink:  the building at rest on its first floor while the tap mark of the
-//                           open door 101 blinks (its hand fading and bobbing): every frame.
+//                           enterable door 101 blinks (its hand fading and bobbing): every frame.
 //   BM_SelectDoorOpening:   the frame on which the tapped door 101 opens on a small view of its
 //                           room's picture, once a round (tap, plates, Escape, the building again);
 //                           first_ms is the first round's.
