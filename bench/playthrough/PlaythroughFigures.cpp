@@ -137,36 +137,33 @@ bool playInWindow(const Session& session, Figures& figures) {
     return played;
 }
 
-bool timeTitle(const Session& session, Figures& figures) {
-    for (int run = 0; run < 5; ++run) {
-        fs::path data = session.folder / ("title-data-" + std::to_string(run));
+// How long each of `runs` starts of kabemi with `arguments`, each on a fresh data folder, took to
+// its end; false (said) when one failed.
+bool timeRuns(const Session& session, std::vector<std::string> arguments, int runs, const std::string& what,
+              std::vector<double>& seconds) {
+    arguments.push_back("--data-dir");
+    arguments.push_back("");
+    for (int run = 0; run < runs; ++run) {
+        arguments.back() = (session.folder / (what + "-data-" + std::to_string(run))).string();
         const auto began = Clock::now();
-        ChildProcess kabemi(KABEMI_PROGRAM, {"--device", "android", "--until-title", "--data-dir", data.string()},
-                            session.folder / "title.log");
+        ChildProcess kabemi(KABEMI_PROGRAM, arguments, session.folder / (what + ".log"));
         if (kabemi.wait() != 0) {
-            std::cerr << "playthrough_figures: kabemi did not come to its title:\n" << kabemi.output();
+            std::cerr << "playthrough_figures: kabemi failed (" << what << "):\n" << kabemi.output();
             return false;
         }
-        figures.titleSeconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
     }
     return true;
+}
+
+bool timeTitle(const Session& session, Figures& figures) {
+    return timeRuns(session, {"--device", "android", "--until-title"}, 5, "title", figures.titleSeconds);
 }
 
 bool timeHeadless(const Session& session, Figures& figures) {
     fs::path script = session.folder / "playthrough.txt";
     std::ofstream(script) << session.script;
-    for (int run = 0; run < 3; ++run) {
-        fs::path data = session.folder / ("headless-data-" + std::to_string(run));
-        const auto began = Clock::now();
-        ChildProcess kabemi(KABEMI_PROGRAM, {"--headless", "--script", script.string(), "--data-dir", data.string()},
-                            session.folder / "headless.log");
-        if (kabemi.wait() != 0) {
-            std::cerr << "playthrough_figures: the headless playthrough failed:\n" << kabemi.output();
-            return false;
-        }
-        figures.headlessSeconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
-    }
-    return true;
+    return timeRuns(session, {"--headless", "--script", script.string()}, 3, "headless", figures.headlessSeconds);
 }
 
 // Prints the figures; false when one misses its target.
