@@ -28,6 +28,7 @@ struct Options {
     std::string out;
     int frame = 1;
     std::optional<int> windowFrames;  // --frames N: close the window after N drawn frames
+    bool untilTitle = false;          // --until-title: close the window once the title is drawn
     double scale = 1.0;
     bool checkAssets = false;
     bool printSave = false;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/RoomZones.h"
 #include "runtime/Geometry.h"
 #include "runtime/library/AssetProblem.h"
 
@@ -20,9 +21,7 @@ namespace app {
 // its zoom zone, since a tap there zooms instead of answering.
 class RoomPictureRule {
 public:
-    // Room pictures are drawn in stage coordinates; only this rectangle is seen between the header
-    // and the answer button.
-    static constexpr rt::Rectangle PICTURE_AREA{0, 180, 640, 760};
+    static constexpr rt::Rectangle PICTURE_AREA = RoomZones::PICTURE_AREA;
     // A spot smaller than this is hard to find and to tap.
     static constexpr double MIN_ZONE_SIDE = 60;
     static constexpr const char* PICTURE_PREFIX = "StageSet";

@@ -52,10 +52,13 @@ std::optional<std::string> RunningGame::storeValue(const std::string& key) const
 
 nlohmann::json RunningGame::state() const {
     nlohmann::json store = root_->so ? StoreJson::keys(root_->so->data) : nlohmann::json::object();
+    // What the database holds: the keys as the last flush wrote them.
+    nlohmann::json saved = root_->so ? StoreJson::keys(root_->so->flushedData()) : nlohmann::json::object();
     bool changing = root_->sceneController && root_->sceneController->changing();
     return {{"scene", sceneName()},
             {"popup", popupName()},
             {"store", store},
+            {"saved", saved},
             {"changing", changing},
             {"suspended", root_->chudanFlg != 0},
             {"domain", root_->domain},

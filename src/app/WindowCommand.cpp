@@ -10,6 +10,7 @@
 #include "platform/GameHooks.h"
 #include "platform/Services.h"
 #include "platform/WindowPlatform.h"
+#include "runtime/Cast.h"
 #include "runtime/Stage.h"
 #include "runtime/library/Library.h"
 
@@ -25,6 +26,17 @@ void closeAfter(int frames, platform::Services& services) {
             services.frameLoop.emitExiting();
             services.frameLoop.quit(0);
         }
+    });
+}
+
+// The window closes as if the player closed it on the first frame that shows the title screen
+// started and the transition into it gone (that frame is still drawn).
+void closeAtTitle(const platform::GameHooks& game, platform::Services& services) {
+    services.stage.addEventListener(rt::EventType::EnterFrame, [&game, &services](rt::Event&) {
+        auto root = rt::as<rt::DisplayObjectContainer>(services.stage.getChildByName("Main"));
+        if (game.sceneName() != "TitleScene" || !root || root->getChildByName("Loading")) return;
+        services.frameLoop.emitExiting();
+        services.frameLoop.quit(0);
     });
 }
 
@@ -52,6 +64,7 @@ int runWindow(const Options& options) {
     library.get();
     std::unique_ptr<platform::GameHooks> game = createGame(window->services(), server.domain());
     if (options.windowFrames) closeAfter(*options.windowFrames, window->services());
+    if (options.untilTitle) closeAtTitle(*game, window->services());
     int code = window->run();
     // The game, then the window with its connections to the server, then the server.
     game.reset();

@@ -27,6 +27,7 @@ options:
   --server URL       use this application server (http://HOST:PORT) instead of the built-in one
   --no-server        run with no application server at all
   --frames N         close the window after N drawn frames (for smoke runs and timing)
+  --until-title      close the window once the title screen is drawn, its opening transition gone
 )";
 
 struct UsageError {
@@ -80,6 +81,7 @@ app::Options parse(int argc, char** argv) {
         else if (a == "--out") o.out = args.value(a);
         else if (a == "--frame") o.frame = parseInt(a, args.value(a));
         else if (a == "--frames") o.windowFrames = parseInt(a, args.value(a));
+        else if (a == "--until-title") o.untilTitle = true;
         else if (a == "--scale") o.scale = parseDouble(a, args.value(a));
         else if (a == "--check-assets") o.checkAssets = true;
         else if (a == "--print-save") o.printSave = true;

@@ -62,6 +62,8 @@ std::shared_ptr<Appjisha> Appjisha::create(Main& root, AdManager& adManager, con
 
 Appjisha::Appjisha(std::shared_ptr<const rt::TimelineDef> timeline, Main& root, AdManager& adManager)
     : MovieClip(std::move(timeline)), root_(root), adManager_(adManager) {
+    // Named after its class, so that the driver and the display tree can point at it.
+    setName("Appjisha");
     const platform::DisplayArea display =
         root.isWindows()
             ? platform::DisplayArea{}

@@ -48,6 +48,8 @@ std::shared_ptr<Zengamen> Zengamen::create(Main& root, AdManager& adManager, con
 
 Zengamen::Zengamen(std::shared_ptr<const rt::TimelineDef> timeline, Main& root, AdManager& adManager)
     : MovieClip(std::move(timeline)), root_(root), adManager_(adManager) {
+    // Named after its class, so that the driver and the display tree can point at it.
+    setName("Zengamen");
     const platform::DisplayArea display = displayOf(root);
     displayWidth = display.width;
     displaynHeight = display.height;

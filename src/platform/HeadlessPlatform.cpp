@@ -43,6 +43,7 @@ struct HeadlessPlatform::Parts {
     VideoNetworks video{*stage, clock};
     FramePacer pacer;
     std::unique_ptr<rt::Renderer> renderer;  // made at the first screenshot
+    HeadlessPlatform::FrameObserver observer;
     std::uint64_t ticks = 0;
 };
 
@@ -64,9 +65,13 @@ void HeadlessPlatform::tick() {
     // Loopback answers take real time: give them a moment so they arrive within a few ticks.
     if (p.http.inFlight() > 0) p.http.waitForActivity(p.options.httpWaitMs);
     if (p.web.busy()) p.web.waitForActivity(p.options.httpWaitMs);
+    const auto began = std::chrono::steady_clock::now();
     runFrameSteps(services_);
     ++p.ticks;
+    if (p.observer) p.observer(std::chrono::steady_clock::now() - began);
 }
+
+void HeadlessPlatform::observeFrames(FrameObserver observer) { parts_->observer = std::move(observer); }
 
 void HeadlessPlatform::ticks(int n) {
     for (int i = 0; i < n; ++i) tick();

@@ -18,7 +18,9 @@
 // HTTP is real (loopback servers answer); while requests are in flight each tick waits briefly
 // for their answers.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,8 +61,12 @@ public:
 
     // One frame in the order of the frame loop: 1. due timers, 2. platform reports (HTTP answers,
     // end-of-pass sounds), 3.+4. the stage's tick (clips advance, then frame listeners).
-    // Nothing is rendered.
+    // Nothing is rendered, unless an observer draws it.
     void tick();
+    // Called at the end of every tick with the real time its frame steps took (the wait for
+    // loopback answers left out): a benchmark draws each frame into a window here.
+    using FrameObserver = std::function<void(std::chrono::steady_clock::duration steps)>;
+    void observeFrames(FrameObserver observer);
     void ticks(int n);
     // Moves the virtual clock without running a frame.
     void advance(std::uint64_t ms);

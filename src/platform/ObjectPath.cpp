@@ -10,12 +10,16 @@ bool matches(const std::string& pattern, const rt::DisplayObject& object) {
     return pattern == "*" || pattern == object.name();
 }
 
-rt::DisplayObject* findFrom(const rt::DisplayObjectContainer& node, const std::vector<std::string>& names, std::size_t at) {
+rt::DisplayObject* findFrom(const rt::DisplayObjectContainer& node, const std::vector<std::string>& names, std::size_t at,
+                            const ObjectPath::Accept& accept) {
     for (const auto& child : node.children()) {
         if (!matches(names[at], *child)) continue;
-        if (at + 1 == names.size()) return child.get();
+        if (at + 1 == names.size()) {
+            if (!accept || accept(*child)) return child.get();
+            continue;
+        }
         if (auto* container = dynamic_cast<const rt::DisplayObjectContainer*>(child.get())) {
-            if (rt::DisplayObject* found = findFrom(*container, names, at + 1)) return found;
+            if (rt::DisplayObject* found = findFrom(*container, names, at + 1, accept)) return found;
         }
     }
     return nullptr;
@@ -51,8 +55,8 @@ std::optional<ObjectPath> ObjectPath::parse(const std::string& text) {
     return path;
 }
 
-rt::DisplayObject* ObjectPath::find(const rt::DisplayObjectContainer& root) const {
-    return names_.empty() ? nullptr : findFrom(root, names_, 0);
+rt::DisplayObject* ObjectPath::find(const rt::DisplayObjectContainer& root, const Accept& accept) const {
+    return names_.empty() ? nullptr : findFrom(root, names_, 0, accept);
 }
 
 std::size_t ObjectPath::matchedDepth(const rt::DisplayObjectContainer& root) const { return depthFrom(root, names_, 0); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ public:
     // Nothing when the text is not a path ("@" missing, an empty name between slashes).
     static std::optional<ObjectPath> parse(const std::string& text);
 
-    // The first match in child order (depth first), or nullptr.
-    rt::DisplayObject* find(const rt::DisplayObjectContainer& root) const;
+    using Accept = std::function<bool(const rt::DisplayObject&)>;
+
+    // The first match in child order (depth first) that `accept` takes (any, without one), or
+    // nullptr.
+    rt::DisplayObject* find(const rt::DisplayObjectContainer& root, const Accept& accept = nullptr) const;
     // How many leading names matched something, to say where a search stopped.
     std::size_t matchedDepth(const rt::DisplayObjectContainer& root) const;
 

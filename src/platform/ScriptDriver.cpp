@@ -89,7 +89,7 @@ std::string describeRect(const rt::Rectangle& r) {
 // The display area in stage coordinates: the stage centred in the device's screen shape.
 rt::Rectangle displayRect(const DeviceInfo& device) {
     DisplayArea area = DisplayArea::forScreen(device.screenWidth, device.screenHeight);
-    return {-(area.width - rt::Stage::kWidth) / 2, -(area.height - rt::Stage::kHeight) / 2, double(area.width),
+    return {(rt::Stage::kWidth - area.width) / 2, (rt::Stage::kHeight - area.height) / 2, double(area.width),
             double(area.height)};
 }
 
@@ -150,7 +150,7 @@ public:
             {"tree", &Commands::tree},       {"state", &Commands::state},     {"suspend", &Commands::suspend},
             {"resume", &Commands::resume},   {"advance", &Commands::advance}, {"quit", &Commands::quit},
             {"key", &Commands::key},         {"tweet-status", &Commands::tweetStatus},
-            {"notify", &Commands::notify},
+            {"notify", &Commands::notify},   {"dismiss", &Commands::dismiss},
         };
         auto it = table.find(w[0]);
         if (it == table.end()) return "unknown command \"" + w[0] + "\" (docs/driver.md lists the commands)";
@@ -160,7 +160,19 @@ public:
 private:
     // Runs n ticks unless the game quits first.
     void ticks(int n) {
-        for (int i = 0; i < n && !gameQuit(); ++i) p_.tick();
+        for (int i = 0; i < n && !gameQuit(); ++i) tick();
+    }
+    // One tick, after tapping away whatever a standing dismissal names that shows.
+    void tick() {
+        for (auto& [path, taps] : d_.dismissals_) {
+            rt::DisplayObject* o =
+                path.find(p_.stage(), [&](const rt::DisplayObject& match) { return !hiddenReason(match, p_.device()); });
+            if (!o) continue;
+            rt::Rectangle b = stageBounds(*o);
+            p_.tap(b.x + b.width / 2, b.y + b.height / 2);
+            ++taps;
+        }
+        p_.tick();
     }
     bool gameQuit() {
         if (auto code = p_.frameLoop().quitRequested()) {
@@ -243,24 +255,48 @@ private:
         if (!n || *n < 1 || point(w, 1, from) || point(w, 3, to)) return std::string("needs drag X1 Y1 X2 Y2 N (N moves, at least 1)");
         p_.press(from.x, from.y);
         for (int i = 1; i <= *n; ++i) {
-            ticks(1);
+            tick();
             double t = static_cast<double>(i) / *n;
             p_.move(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
         }
-        ticks(1);
+        tick();
         p_.release(to.x, to.y);
         return std::nullopt;
     }
 
+    // "until @PATH [N]" waits for the object to show; "until @PATH hidden|absent [N]" for it to go.
     Failure until(const Words& w) {
         if (w.size() >= 2 && w[1] == "state") return untilState(w);
-        if (w.size() < 2 || w.size() > 3) return std::string("needs until @PATH [FRAMES] or until state KEY VALUE [FRAMES]");
+        std::size_t framesAt = 2;
+        std::string want = "visible";
+        if (w.size() > 2 && (w[2] == "visible" || w[2] == "hidden" || w[2] == "absent")) want = w[framesAt++];
+        if (w.size() < 2 || w.size() > framesAt + 1)
+            return std::string("needs until @PATH [visible|hidden|absent] [FRAMES] or until state KEY VALUE [FRAMES]");
         if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
-        return tickUntil(w, 2, w[1] + " did not become visible", [&]() -> Failure {
+        if (want == "visible") {
+            return tickUntil(w, framesAt, w[1] + " did not become visible", [&]() -> Failure {
+                rt::DisplayObject* o = nullptr;
+                if (Failure missing = object(w[1], o)) return missing;
+                return hiddenReason(*o, p_.device());
+            });
+        }
+        const bool absent = want == "absent";
+        return tickUntil(w, framesAt, w[1] + (absent ? " did not go" : " did not go out of sight"), [&]() -> Failure {
             rt::DisplayObject* o = nullptr;
-            if (Failure missing = object(w[1], o)) return missing;
-            return hiddenReason(*o, p_.device());
+            if (object(w[1], o)) return std::nullopt;
+            if (!absent && hiddenReason(*o, p_.device())) return std::nullopt;
+            std::string still = pathOf(*o) + " (" + className(*o) + ") is still there";
+            return absent ? still : still + ", visible at " + describeRect(stageBounds(*o));
         });
+    }
+
+    // "dismiss @PATH": from here on, before every tick, the first object the path matches that
+    // shows is tapped, as a player closes every advert that comes up.
+    Failure dismiss(const Words& w) {
+        std::optional<ObjectPath> path = w.size() == 2 ? ObjectPath::parse(w[1]) : std::nullopt;
+        if (!path) return std::string("needs dismiss @PATH");
+        d_.dismissals_.emplace_back(std::move(*path), 0);
+        return std::nullopt;
     }
 
     // "until state adverts/sinsaCheck true 480": ticks until the state holds the value (one word).
@@ -282,7 +318,7 @@ private:
             Failure found = check();
             if (!found) return std::nullopt;
             if (i == limit || gameQuit()) return missed + " within " + std::to_string(limit) + " frames: " + *found;
-            p_.tick();
+            tick();
         }
     }
 
@@ -292,10 +328,11 @@ private:
         if (w.size() >= 2 && w[1] == "state") return expectState(w);
         if (w.size() >= 2 && w[1] == "opened") return expectOpened(w);
         if (w.size() != 3)
-            return std::string("needs expect @PATH visible|hidden|absent, expect scene NAME, expect store KEY VALUE, "
+            return std::string("needs expect @PATH visible|hidden|absent|inside, expect scene NAME, expect store KEY VALUE, "
                                "expect state KEY VALUE or expect opened TEXT");
         const std::string& want = w[2];
-        if (want != "visible" && want != "hidden" && want != "absent") return "unknown expectation \"" + want + "\" (visible, hidden or absent)";
+        if (want != "visible" && want != "hidden" && want != "absent" && want != "inside")
+            return "unknown expectation \"" + want + "\" (visible, hidden, absent or inside)";
         if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
         rt::DisplayObject* o = nullptr;
         Failure missing = object(w[1], o);
@@ -305,7 +342,13 @@ private:
         }
         if (missing) return "expected " + w[1] + " " + want + ", but " + *missing;
         Failure hidden = hiddenReason(*o, p_.device());
-        if (want == "visible" && hidden) return "expected " + w[1] + " visible, but " + *hidden;
+        if ((want == "visible" || want == "inside") && hidden) return "expected " + w[1] + " " + want + ", but " + *hidden;
+        if (want == "inside") {
+            rt::Rectangle bounds = stageBounds(*o), display = displayRect(p_.device());
+            if (bounds.intersection(display) == bounds) return std::nullopt;
+            return "expected " + w[1] + " inside the display " + describeRect(display) + ", but it lies at " +
+                   describeRect(bounds);
+        }
         if (want == "hidden" && !hidden) return "expected " + w[1] + " hidden, but it is visible at " + describeRect(stageBounds(*o));
         return std::nullopt;
     }
@@ -395,6 +438,7 @@ private:
                                        {"pictureBytes", post.pictureBytes}, {"pictureWidth", post.pictureWidth},
                                        {"pictureHeight", post.pictureHeight}, {"address", post.address}});
         }
+        for (const auto& [path, taps] : d_.dismissals_) state["dismissed"][path.text()] = taps;
         return state;
     }
 

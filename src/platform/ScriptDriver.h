@@ -4,6 +4,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ObjectPath.h"
 
 namespace platform {
 
@@ -13,7 +17,7 @@ class HeadlessPlatform;
 // Runs a driver script against a headless platform: one command a line, "#" starts a comment.
 // The commands (docs/driver.md has them all): frames, tap, press, move, release, drag, until,
 // expect (visible / hidden / absent / scene / store), screenshot, tree, state, suspend, resume,
-// advance, quit. The first command that fails ends the run with a message naming its line.
+// advance, dismiss, quit. The first command that fails ends the run with a message naming its line.
 class ScriptDriver {
 public:
     // `game` may be null while no game is loaded; `state` and `expect scene|store` then fail.
@@ -35,6 +39,8 @@ private:
     HeadlessPlatform& platform_;
     const GameHooks* game_;
     std::optional<int> finished_;
+    // Standing dismissals, each with the number of taps it made.
+    std::vector<std::pair<ObjectPath, int>> dismissals_;
 };
 
 }  // namespace platform

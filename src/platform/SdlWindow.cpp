@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -26,14 +27,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int screenW
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     int width = 0, height = 0;
     fitToDesktop(screenWidth, screenHeight, width, height);
+    // The window's own pixels, shown a rectangle at a time: SDL would otherwise stand a texture of
+    // a renderer in for them and show the whole window every frame (under Xvfb through a software
+    // OpenGL, most of a frame's time).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (!w->renderer_) {
         error = SDL_GetError();
         return nullptr;
     }
@@ -42,39 +42,30 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int screenW
 }
 
 SdlWindow::~SdlWindow() {
-    if (webSurface_) cairo_surface_destroy(webSurface_);
-    if (webTexture_) SDL_DestroyTexture(webTexture_);
+    if (frame_) cairo_surface_destroy(frame_);
     if (surface_) cairo_surface_destroy(surface_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
 bool SdlWindow::makePicture(std::string& error) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (surface_ && width == width_ && height == height_) return true;
-    if (surface_) cairo_surface_destroy(surface_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (webSurface_) cairo_surface_destroy(webSurface_);
-    if (webTexture_) SDL_DestroyTexture(webTexture_);
-    webSurface_ = nullptr;
-    webTexture_ = nullptr;
-    webAreas_.clear();
-    width_ = width;
-    height_ = height;
-    // Cairo's ARGB32 is SDL's ARGB8888 on every byte order: both are native 32-bit words.
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    viewport_ = rt::Viewport::showAll(width, height);
-    textureStale_ = true;
-    reshow_ = true;
-    if (!texture_) {
+    // The window's own pixels, made again by SDL whenever its size changed.
+    SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+    if (!pixels) {
         error = SDL_GetError();
         return false;
     }
+    int width = std::max(pixels->w, 1), height = std::max(pixels->h, 1);
+    reshow_ = true;
+    if (surface_ && width == width_ && height == height_) return true;
+    if (surface_) cairo_surface_destroy(surface_);
+    if (frame_) cairo_surface_destroy(frame_);
+    width_ = width;
+    height_ = height;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    viewport_ = rt::Viewport::showAll(width, height);
+    webAreas_.clear();
+    pictureStale_ = true;
     return true;
 }
 
@@ -103,71 +94,79 @@ rt::Point SdlWindow::toStage(double x, double y) const {
 bool SdlWindow::present(const rt::Stage& stage, WebLayer* web) {
     stageRenderer_.renderStage(stage, surface_, viewport_, 0x000000);
     cairo_surface_flush(surface_);
-    bool changed = upload(stage);
-    // Web views draw pages of their own, which change without the stage knowing.
-    bool webShown = web && !(web->areas(viewport_).empty() && webAreas_.empty());
+    std::vector<rt::Rectangle> webAreas = web ? web->areas(viewport_) : std::vector<rt::Rectangle>{};
+    const std::uint64_t webChanges = web ? web->changes() : 0;
+    std::vector<rt::Rectangle> touched = touchedAreas(stage, webAreas, webChanges != webChanges_);
+    webAreas_ = webAreas;
+    webChanges_ = webChanges;
     // An idle stage costs nothing more: the window already shows this picture.
-    if (!changed && !reshow_ && !webShown) return false;
-    reshow_ = false;
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    if (web) presentWebViews(*web);
-    SDL_RenderPresent(renderer_);
+    if (touched.empty()) return false;
+    cairo_t* cr = cairo_create(frame_);
+    for (const rt::Rectangle& r : touched) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    // The web views over what the stage repainted, and wherever their pages changed.
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    if (web && !webAreas.empty()) web->draw(cr, viewport_);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_);
+    // SDL makes the window's pixels again after a size change it has not reported yet.
+    SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+    if (!pixels || pixels->w != width_ || pixels->h != height_) {
+        resized();
+        return false;
+    }
+    std::vector<SDL_Rect> shown;
+    if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
+    for (const rt::Rectangle& r : touched) copyToWindow(r, shown);
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+    if (shown.empty()) return false;
+    SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
     return true;
 }
 
-void SdlWindow::presentWebViews(WebLayer& web) {
-    std::vector<rt::Rectangle> areas = web.areas(viewport_);
-    if (areas.empty() && webAreas_.empty()) return;
-    if (!webTexture_) {
-        webSurface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-        webTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (!webTexture_) return;
-        SDL_SetTextureBlendMode(webTexture_, SDL_BLENDMODE_BLEND);
-        webAreas_.clear();
-        webAreas_.push_back({0, 0, double(width_), double(height_)});
+std::vector<rt::Rectangle> SdlWindow::touchedAreas(const rt::Stage& stage, const std::vector<rt::Rectangle>& webAreas,
+                                                   bool webChanged) {
+    if (pictureStale_ || reshow_ || &stage != shownStage_) {
+        pictureStale_ = reshow_ = false;
+        shownStage_ = &stage;
+        return {{0, 0, double(width_), double(height_)}};
     }
-    // Clear where the views were and are, draw them, and upload only those places.
-    std::vector<rt::Rectangle> touched = webAreas_;
-    touched.insert(touched.end(), areas.begin(), areas.end());
-    cairo_t* cr = cairo_create(webSurface_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (const rt::Rectangle& r : touched) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    web.draw(cr, viewport_);
-    cairo_destroy(cr);
-    cairo_surface_flush(webSurface_);
-    for (const rt::Rectangle& r : touched) uploadArea(webTexture_, webSurface_, r);
-    webAreas_ = std::move(areas);
-    SDL_RenderCopy(renderer_, webTexture_, nullptr, nullptr);
+    std::vector<rt::Rectangle> touched = stageRenderer_.lastDamage();
+    if (!webChanged && webAreas == webAreas_) return touched;
+    touched.insert(touched.end(), webAreas_.begin(), webAreas_.end());
+    touched.insert(touched.end(), webAreas.begin(), webAreas.end());
+    return touched;
 }
 
-bool SdlWindow::upload(const rt::Stage& stage) {
-    if (textureStale_ || &stage != uploadedStage_) {
-        SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_),
-                          cairo_image_surface_get_stride(surface_));
-        textureStale_ = false;
-        uploadedStage_ = &stage;
-        return true;
-    }
-    bool changed = false;
-    for (const rt::Rectangle& r : stageRenderer_.lastDamage()) changed = uploadArea(texture_, surface_, r) || changed;
-    return changed;
-}
-
-bool SdlWindow::uploadArea(SDL_Texture* texture, cairo_surface_t* picture, const rt::Rectangle& r) const {
-    // Cairo's ARGB32 has four bytes a pixel.
+bool SdlWindow::copyToWindow(const rt::Rectangle& r, std::vector<SDL_Rect>& shown) const {
+    // Cairo's ARGB32 has four bytes a pixel; it is SDL's ARGB8888 on every byte order.
     constexpr int kPixelBytes = 4;
-    const unsigned char* pixels = cairo_image_surface_get_data(picture);
-    const int stride = cairo_image_surface_get_stride(picture);
+    SDL_Surface* pixels = SDL_GetWindowSurface(window_);
     const int left = std::max(0, static_cast<int>(std::floor(r.x)));
     const int top = std::max(0, static_cast<int>(std::floor(r.y)));
     const int right = std::min(width_, static_cast<int>(std::ceil(r.x + r.width)));
     const int bottom = std::min(height_, static_cast<int>(std::ceil(r.y + r.height)));
     if (right <= left || bottom <= top) return false;
-    const SDL_Rect area{left, top, right - left, bottom - top};
-    SDL_UpdateTexture(texture, &area, pixels + top * stride + left * kPixelBytes, stride);
+    const unsigned char* from = cairo_image_surface_get_data(frame_);
+    const int fromPitch = cairo_image_surface_get_stride(frame_);
+    auto* to = static_cast<unsigned char*>(pixels->pixels);
+    const SDL_PixelFormat& format = *pixels->format;
+    const unsigned char* src = from + top * fromPitch + left * kPixelBytes;
+    unsigned char* dst = to + top * pixels->pitch + left * format.BytesPerPixel;
+    // The usual window (32-bit pixels, red, green, blue as Cairo has them) takes the rows as they
+    // are; any other is converted.
+    if (format.BytesPerPixel == kPixelBytes && format.Rmask == 0xFF0000 && format.Gmask == 0xFF00 &&
+        format.Bmask == 0xFF) {
+        for (int y = top; y < bottom; ++y, src += fromPitch, dst += pixels->pitch)
+            std::memcpy(dst, src, static_cast<std::size_t>(right - left) * kPixelBytes);
+    } else {
+        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, src, fromPitch, format.format, dst,
+                          pixels->pitch);
+    }
+    shown.push_back({left, top, right - left, bottom - top});
     return true;
 }
 

@@ -8,17 +8,17 @@
 
 #include "runtime/Renderer.h"
 
+struct SDL_Rect;
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace platform {
 
 class WebLayer;
 
 // The game's window: portrait, resizable, the stage drawn show-all into a picture of the window's
-// pixel size (the margins of a taller or wider window stay visible) and shown through an SDL
-// texture. Needs SDL's video subsystem.
+// pixel size (the margins of a taller or wider window stay visible), the web views drawn over it,
+// and only the places that changed copied to the window's own pixels and shown: a frame in which a
+// mark blinks costs the mark, not the window. Needs SDL's video subsystem.
 class SdlWindow {
 public:
     // A window of the screen's shape, as large as fits the desktop. Null with `error` set when it
@@ -51,33 +51,33 @@ public:
 private:
     SdlWindow() = default;
     bool makePicture(std::string& error);
-    // Copies into the texture what the last render repainted (all of it for a new picture); false
-    // when nothing was.
-    bool upload(const rt::Stage& stage);
-    // Copies one pixel rectangle of the picture (clipped to the window) into the texture; false
-    // when the rectangle lies outside it.
-    bool uploadArea(SDL_Texture* texture, cairo_surface_t* picture, const rt::Rectangle& area) const;
     // Window coordinates of events are in points; on a high-density screen pixels differ.
     double pixelsPerPoint() const;
-    // Redraws the web views into their own texture, shown over the stage's.
-    void presentWebViews(WebLayer& web);
+    // The places of the window the frame changes: what the stage repainted (all of it for a new
+    // picture or when the window must be shown again) and, when the web views changed, where
+    // they are or were.
+    std::vector<rt::Rectangle> touchedAreas(const rt::Stage& stage, const std::vector<rt::Rectangle>& webAreas,
+                                            bool webChanged);
+    // Copies a pixel rectangle of the frame (clipped to the window) into the window's pixels;
+    // false when it lies outside.
+    bool copyToWindow(const rt::Rectangle& area, std::vector<SDL_Rect>& shown) const;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    // The stage's picture, which its renderer repaints where it changed, and the frame shown: the
+    // stage's picture with the web views over it.
     cairo_surface_t* surface_ = nullptr;
+    cairo_surface_t* frame_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     rt::Viewport viewport_;
     rt::Renderer stageRenderer_;
-    // The texture does not hold the picture yet (it is new), or holds another stage's.
-    bool textureStale_ = true;
-    const rt::Stage* uploadedStage_ = nullptr;
+    // The window does not show the picture yet (it is new), or shows another stage's.
+    bool pictureStale_ = true;
+    const rt::Stage* shownStage_ = nullptr;
     bool reshow_ = true;
-    // The web views' picture and texture (transparent where no view is), and where they drew.
-    cairo_surface_t* webSurface_ = nullptr;
-    SDL_Texture* webTexture_ = nullptr;
+    // Where the web views drew in the last frame, and the web layer's changes then.
     std::vector<rt::Rectangle> webAreas_;
+    std::uint64_t webChanges_ = 0;
 };
 
 }  // namespace platform

@@ -17,6 +17,8 @@ namespace {
 constexpr double kMaxCacheTargets = 2.5;
 // Subtrees cheaper than this are drawn afresh rather than cached on their own.
 constexpr int kMinCacheCost = 3;
+// A device matrix whose determinant is this small squashes what it draws to a line or a point.
+constexpr double kFlat = 1e-12;
 
 bool sameLinear(const Matrix& m, const Matrix& n) {
     constexpr double eps = 1e-9;
@@ -321,6 +323,9 @@ public:
         if (caching_) remember(o, m, ct);
         if (!asRoot && (!o.visible() || o.maskOwner() != nullptr)) return;
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
+        // Scaled to nothing, it draws nothing; and Cairo, given a matrix it cannot invert, would
+        // draw nothing more at all.
+        if (std::abs(m.a * m.d - m.b * m.c) < kFlat) return;
         const auto& bounds = o.cachedSubtreeBounds();
         if (!bounds && !isStage(o)) return;
         const PixelRect extent = isStage(o) ? target_ : PixelRect::around(m.transformRect(*bounds));

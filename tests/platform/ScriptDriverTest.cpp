@@ -104,6 +104,64 @@ TEST_F(ScriptDriverTest, UntilGivesUpAfterItsFramesAndSaysWhy) {
     EXPECT_EQ(frames, 6) << "the run stops at the failing line";
 }
 
+TEST_F(ScriptDriverTest, UntilHiddenOrAbsentWaitsForTheObjectToGo) {
+    p.stage().addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) {
+        if (frames == 15) popup->setVisible(false);
+        if (frames == 20 && start->parent()) start->parent()->removeChild(start.get());
+    });
+    EXPECT_EQ(run("until @Main/popup visible 50\nuntil @Main/popup hidden 50\nuntil @Main/menu/startBtn absent 50\n"), 0)
+        << said;
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(run("until @Main/parked hidden\nuntil @Main/nothing absent\n"), 0) << said;
+    EXPECT_EQ(frames, 20) << "what is out of sight or gone already takes no tick";
+}
+
+TEST_F(ScriptDriverTest, UntilHiddenOrAbsentGivesUpAndSaysWhatIsStillThere) {
+    EXPECT_EQ(run("until @Main/menu/startBtn hidden 3"), 1);
+    EXPECT_EQ(said, "test.txt:1: until @Main/menu/startBtn hidden 3: @Main/menu/startBtn did not go out of sight within 3 "
+                    "frames: @Main/menu/startBtn (rt::Sprite) is still there, visible at (100, 200) 200 x 80\n");
+    EXPECT_EQ(run("until @Main/parked absent 2"), 1);
+    EXPECT_EQ(said, "test.txt:1: until @Main/parked absent 2: @Main/parked did not go within 2 frames: @Main/parked "
+                    "(rt::Sprite) is still there\n");
+    EXPECT_EQ(run("until @Main/popup soon 2"), 1);
+    EXPECT_EQ(said, "test.txt:1: until @Main/popup soon 2: needs until @PATH [visible|hidden|absent] [FRAMES] or until state KEY VALUE [FRAMES]\n");
+}
+
+// The popup plays an advert that shows every 10 frames until its close button is tapped.
+TEST_F(ScriptDriverTest, ADismissalTapsTheObjectWheneverItShowsAndCountsTheTaps) {
+    int closed = 0;
+    popup->addEventListener(rt::EventType::Release, [&](rt::Event&) {
+        ++closed;
+        popup->setVisible(false);
+    });
+    p.stage().addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) {
+        if (frames % 10 == 0) popup->setVisible(true);
+    });
+    FakeGame game;
+    std::string state = (dir / "state.json").string();
+    EXPECT_EQ(run("frames 5\ndismiss @Main/popup\nexpect @Main/popup hidden\nframes 30\nstate " + state + "\n", &game), 0)
+        << said;
+    EXPECT_EQ(closed, 3) << "shown at frames 10, 20 and 30, each time tapped before the next tick";
+    EXPECT_EQ(nlohmann::json::parse(readFile(state))["dismissed"]["@Main/popup"], 3);
+    EXPECT_EQ(startClicks, 0);
+    EXPECT_EQ(run("dismiss Main/popup"), 1);
+    EXPECT_EQ(said, "test.txt:1: dismiss Main/popup: needs dismiss @PATH\n");
+}
+
+TEST_F(ScriptDriverTest, ADismissalTapsTheFirstMatchThatShows) {
+    auto wall = main->addChild(std::make_shared<rt::Sprite>());
+    wall->addChild(box("close", -3000, 0, 50, 50, 0x000000));  // a panel parked off-screen
+    auto panel = main->addChild(std::make_shared<rt::Sprite>());
+    auto close = panel->addChild(box("close", 500, 20, 50, 50, 0x000000));
+    int taps = 0;
+    close->addEventListener(rt::EventType::Release, [&](rt::Event&) {
+        ++taps;
+        panel->setVisible(false);
+    });
+    EXPECT_EQ(run("dismiss @Main/*/close\nframes 3\n"), 0) << said;
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(ScriptDriverTest, FailedExpectationsNameTheLineAndWhatWasFound) {
     struct Case {
         std::string script, message;
@@ -133,6 +191,22 @@ TEST_F(ScriptDriverTest, FailedExpectationsNameTheLineAndWhatWasFound) {
         EXPECT_EQ(run(c.script), 1) << c.script;
         EXPECT_EQ(said, c.message);
     }
+}
+
+TEST_F(ScriptDriverTest, InsideAsksForTheWholeObjectWithinTheDisplay) {
+    main->addChild(box("edge", 600, 1000, 80, 80, 0x00FF00));
+    EXPECT_EQ(run("expect @Main/menu/startBtn inside"), 0) << said;
+    EXPECT_EQ(run("expect @Main/edge visible\nexpect @Main/edge inside"), 1);
+    EXPECT_EQ(said, "test.txt:2: expect @Main/edge inside: expected @Main/edge inside the display (0, 0) 640 x 1120, "
+                    "but it lies at (600, 1000) 80 x 80\n");
+    EXPECT_EQ(run("expect @Main/popup inside"), 1);
+    EXPECT_EQ(said, "test.txt:1: expect @Main/popup inside: expected @Main/popup inside, but it is hidden (visible is false)\n");
+
+    TempDir other;
+    HeadlessPlatform wide({.device = "ipad", .dataDir = other / "data"});
+    wide.stage().addChild(box("bar", -90, 0, 80, 80, 0x000000));
+    ScriptDriver driver(wide, nullptr);
+    EXPECT_EQ(driver.execute("expect @bar inside"), std::nullopt) << "the iPad's side bar lies in its display";
 }
 
 TEST_F(ScriptDriverTest, AHiddenAncestorHidesTheObject) {

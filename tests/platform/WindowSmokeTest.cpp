@@ -16,6 +16,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/SdlWindow.h"
 #include "platform/WindowPlatform.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
@@ -185,6 +186,42 @@ TEST_F(WindowTest, AnIdleStageIsShownOnceAndAMovingOneEveryFrame) {
     // The first picture, and again when the window system uncovers or focuses the window.
     EXPECT_LE(shownWhileIdle, 3u);
     EXPECT_EQ(window->framesShown() - shownWhileIdle, 30u);
+}
+
+// The window's own pixels show the stage where it changed: a box that moves leaves its old place
+// to the stage's colour and is seen at its new one, and an unchanged stage is not shown again.
+TEST_F(WindowTest, TheWindowsPixelsFollowWhatTheStageRepaints) {
+    auto platform = open();  // SDL's video for the test
+    ASSERT_TRUE(platform);
+    std::string error;
+    auto window = SdlWindow::open("test", 640, 1120, error);
+    ASSERT_TRUE(window) << error;
+    rt::Stage stage;
+    stage.setColor(0x336699);
+    auto box = std::make_shared<rt::Sprite>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(0, 0, 100, 100);
+    stage.addChild(box);
+    const rt::Viewport viewport = rt::Viewport::showAll(window->pixelWidth(), window->pixelHeight());
+    SDL_Surface* pixels = SDL_GetWindowSurface(SDL_GetWindowFromID(window->id()));
+    ASSERT_TRUE(pixels);
+    auto shownAt = [&](double stageX, double stageY) {
+        const rt::Point p = viewport.toPixels({stageX, stageY});
+        const auto* row = static_cast<const unsigned char*>(pixels->pixels) + int(p.y) * pixels->pitch;
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(*reinterpret_cast<const Uint32*>(row + int(p.x) * pixels->format->BytesPerPixel), pixels->format,
+                   &r, &g, &b);
+        return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
+    };
+    EXPECT_TRUE(window->present(stage));
+    EXPECT_EQ(shownAt(50, 50), 0xFF0000u);
+    EXPECT_EQ(shownAt(300, 500), 0x336699u);
+    EXPECT_FALSE(window->present(stage)) << "nothing changed";
+    box->setX(250);
+    box->setY(450);
+    EXPECT_TRUE(window->present(stage));
+    EXPECT_EQ(shownAt(50, 50), 0x336699u);
+    EXPECT_EQ(shownAt(300, 500), 0xFF0000u);
 }
 
 // Without a sound card the game says so in one line of its own, and ALSA keeps its complaints.

@@ -38,6 +38,25 @@ TEST_F(AdPageTest, FooterPageLoadsWithItsTitleAndIsDrawnWithItsPicture) {
     EXPECT_EQ(pixelAt(630, 1115), 0xFCE9D8u);
 }
 
+// A window shows the views again only when what they show changed: a page arriving, its picture,
+// a move; a tick or a drawing changes nothing.
+TEST_F(AdPageTest, TheLayerCountsWhatChangesTheViewsAndNothingElse) {
+    platform::WebLayer& web = platform_.web();
+    std::uint64_t before = web.changes();
+    loadFooter();
+    const std::uint64_t loaded = web.changes();
+    EXPECT_GT(loaded, before);
+    platform_.ticks(24);
+    pixelAt(10, 1030);  // a screenshot draws the views
+    EXPECT_EQ(web.changes(), loaded);
+    view_->setViewPort({0, 1020, 640, 100});
+    EXPECT_EQ(web.changes(), loaded) << "the same place";
+    view_->setViewPort({0, 900, 640, 100});
+    EXPECT_EQ(web.changes(), loaded + 1);
+    view_->release();
+    EXPECT_EQ(web.changes(), loaded + 2);
+}
+
 TEST_F(AdPageTest, MovedOffScreenTheViewIsNotDrawnNorTapped) {
     loadFooter();
     view_->setViewPort({0, -2000, 640, 100});

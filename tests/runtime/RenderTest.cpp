@@ -95,6 +95,18 @@ TEST(Masks, AGradientMaskFadesWhatItMasks) {
     EXPECT_GT(fade->getBounds(root.get()).width, 0);
 }
 
+// A strip shortened to no height at all (as the select screen does with its soft edges on a tall
+// display) draws nothing, and everything after it still draws.
+TEST(Flattened, AnObjectScaledToNothingLeavesTheRestDrawn) {
+    auto root = std::make_shared<Sprite>();
+    auto strip = root->addChild(filledRect(0, 0, 10, 4, 0x0000FF));
+    strip->setHeight(0);
+    root->addChild(filledRect(0, 0, 10, 10, 0xFF0000));
+    auto picture = snapshot(*root, 10, 10);
+    EXPECT_EQ(picture->getPixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(alphaOf(picture->getPixel32(5, 5)), 255);
+}
+
 TEST(Masks, TheMaskItselfIsNotDrawn) {
     auto root = std::make_shared<Sprite>();
     auto content = root->addChild(filledRect(0, 0, 10, 10, 0xFF0000));

@@ -92,4 +92,31 @@ TEST(SvgPictureBox, AnElementOffThePageInDefsIsReported) {
     EXPECT_NE(error.find("<defs>"), std::string::npos) << error;
 }
 
+// A room's pictures are several megabytes a raster: they go when the last art showing them does,
+// and come back drawn alike when the picture is shown again.
+TEST(SvgPictureRasters, GoWithTheLastArtShowingThePicture) {
+    std::string error;
+    auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
+    ASSERT_TRUE(doc) << error;
+    auto picture = SvgPicture::make(doc, "tints", error);
+    ASSERT_TRUE(picture) << error;
+    auto drawn = [&](const SvgArt& leaf) {
+        rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
+        canvas.draw(leaf, rt::Matrix{});
+        return canvas.getPixel(30, 80);
+    };
+    std::uint32_t first = 0;
+    {
+        SvgArt one(picture, picture->width(), picture->height());
+        auto two = std::make_unique<SvgArt>(picture, picture->width(), picture->height());
+        first = drawn(one);
+        EXPECT_EQ(picture->rasterCount(), 1u);
+        two.reset();
+        EXPECT_EQ(picture->rasterCount(), 1u) << "still shown by the other";
+    }
+    EXPECT_EQ(picture->rasterCount(), 0u);
+    SvgArt again(picture, picture->width(), picture->height());
+    EXPECT_EQ(drawn(again), first);
+}
+
 }  // namespace

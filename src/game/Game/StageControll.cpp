@@ -1,19 +1,11 @@
 #include "Game/StageControll.h"
 
+#include "Game/RoomZones.h"
 #include "Main.h"
-#include "common/MyUtil.h"
 #include "lib/Pro.h"
 #include "runtime/BitmapData.h"
 #include "runtime/Cast.h"
 #include "runtime/library/Library.h"
-
-namespace {
-
-std::shared_ptr<rt::DisplayObject> childOf(const rt::DisplayObjectContainer& holder, const char* name) {
-    return holder.getChildByName(name);
-}
-
-}  // namespace
 
 StageControll::StageControll(std::shared_ptr<const rt::TimelineDef> timeline) : MovieClip(std::move(timeline)) {
     playStage_ = rt::as<rt::MovieClip>(getChildByName("playStage"));
@@ -43,36 +35,19 @@ void StageControll::initialize() {
 void StageControll::goRoomSet() {
     hitZone_ = hitZoneSub_ = zoomZone_ = capture_ = nullptr;
     if (!currentStageMC) return;
-    readHitZones();
-    readZoomZones();
-}
-
-void StageControll::readHitZones() {
-    const rt::MovieClip& picture = *currentStageMC;
-    if ((hitZone_ = childOf(picture, "hitZone"))) {
-        hitZoneSub_ = childOf(picture, "hitZoneSub");
-        capture_ = childOf(picture, "capture");
-    } else if (auto holder = rt::as<rt::DisplayObjectContainer>(childOf(picture, "inHitZone"))) {
-        hitZone_ = childOf(*holder, "hitZone");
-        hitZoneSub_ = childOf(*holder, "hitZoneSub");
-        capture_ = childOf(picture, "capture");
-        if (!capture_) capture_ = childOf(*holder, "capture");
-    }
+    // Found first: the eye icon joins the picture's children on the way.
+    RoomZones zones = RoomZones::of(*currentStageMC);
+    hitZone_ = zones.hitZone;
+    hitZoneSub_ = zones.hitZoneSub;
+    capture_ = zones.capture;
     // Zones are never seen, nor drawn into a capture.
     for (const auto& zone : {hitZone_, hitZoneSub_, capture_})
         if (zone) zone->setVisible(false);
-}
-
-void StageControll::readZoomZones() {
-    // A copy: the eye icon joins the picture's children on the way.
-    const std::vector<std::shared_ptr<rt::DisplayObject>> children = currentStageMC->children();
-    for (const auto& child : children) {
-        std::vector<std::string> parts = MyUtil::split(child->name(), "_");
-        if (parts.empty() || parts[0] != ZOOM_ZONE_NAME) continue;
-        zoomZone_ = child;
-        changeGoalFrame = parts.size() > 1 ? std::atoi(parts[1].c_str()) : 2;
-        placeEyeIcon(*child);
-        child->setVisible(false);
+    for (const RoomZones::ZoomZone& zoom : zones.zoomZones) {
+        zoomZone_ = zoom.zone;
+        changeGoalFrame = zoom.frame;
+        placeEyeIcon(*zoom.zone);
+        zoom.zone->setVisible(false);
     }
     if (!zoomZone_) dropEyeIcon();
 }

@@ -17,7 +17,6 @@ class BitmapData;
 // popup.
 class StageControll : public rt::MovieClip {
 public:
-    static constexpr const char* ZOOM_ZONE_NAME = "zoomZone";
     static constexpr int CHANGE_NONE = 0;
     static constexpr int CHANGE_ANTEN = 1;   // darkening
     static constexpr int CHANGE_MEITEN = 2;  // brightening
@@ -70,8 +69,6 @@ public:
     int changeFrame = 2;
 
 private:
-    void readHitZones();
-    void readZoomZones();
     void placeEyeIcon(const rt::DisplayObject& zone);
     void dropEyeIcon();
 

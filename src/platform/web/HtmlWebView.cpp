@@ -13,6 +13,7 @@ HtmlWebView::HtmlWebView(HttpClient& http, WebLayer& layer, int timeoutMs)
 HtmlWebView::~HtmlWebView() { abortRequests(); }
 
 void HtmlWebView::setViewPort(const rt::Rectangle& area) {
+    if (area != viewPort_) layer_.noteChange();
     viewPort_ = area;
     if (page_) page_->resize(pageWidth(), pageHeight());
 }
@@ -20,6 +21,7 @@ void HtmlWebView::setViewPort(const rt::Rectangle& area) {
 void HtmlWebView::setZoom(double zoom) {
     zoom_ = zoom > 0.05 ? zoom : 1;
     if (page_) page_->resize(pageWidth(), pageHeight());
+    layer_.noteChange();
 }
 
 int HtmlWebView::pageWidth() const { return static_cast<int>(std::lround(viewPort_.width / zoom_)); }
@@ -52,6 +54,7 @@ void HtmlWebView::release() {
     stopLoading();
     released_ = true;
     page_.reset();
+    layer_.noteChange();
     removeAllListeners();
 }
 
@@ -69,6 +72,7 @@ void HtmlWebView::pageAnswered(const HttpResponse& response) {
         error_.emit(problem);
         return;
     }
+    layer_.noteChange();
     try {
         page_ = std::make_unique<HtmlPage>(response.body, location_, pageWidth(), pageHeight());
     } catch (const std::exception& e) {
@@ -108,6 +112,7 @@ void HtmlWebView::pictureFetched(const std::string& address, const HttpResponse&
 void HtmlWebView::pictureDecoded(std::uint64_t generation, const std::string& address, SurfacePtr picture) {
     if (generation != generation_ || !page_ || !waiting_.count(address)) return;
     page_->setPicture(address, std::move(picture));
+    layer_.noteChange();
     pictureDone(address);
 }
 

@@ -41,6 +41,10 @@ public:
     std::vector<rt::Rectangle> areas(const rt::Viewport& viewport) const;
     // Draws every live view into `cr`, whose stage is shown through `viewport`.
     void draw(cairo_t* cr, const rt::Viewport& viewport);
+    // Goes up whenever what some view shows changes (a page or picture arrives, a view moves or
+    // goes), so that a window shows the views again only then.
+    std::uint64_t changes() const { return changes_; }
+    void noteChange() { ++changes_; }
     // Pointer at a stage point: true when a view took it (the stage then does not see it).
     bool press(double x, double y);
     bool release(double x, double y);
@@ -67,6 +71,7 @@ private:
     std::map<std::uint64_t, Ticket> tickets_;
     std::uint64_t nextTicket_ = 1;
     std::weak_ptr<HtmlWebView> pressed_;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace platform

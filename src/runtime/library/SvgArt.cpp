@@ -101,8 +101,16 @@ cairo_surface_t* SvgPicture::rasterAt(double scale) const {
     return rasters_.emplace(key, surface).first->second.get();
 }
 
+void SvgPicture::dropUser() const {
+    if (--users_ == 0) rasters_.clear();
+}
+
 SvgArt::SvgArt(std::shared_ptr<SvgPicture> picture, double width, double height)
-    : picture_(std::move(picture)), width_(width), height_(height) {}
+    : picture_(std::move(picture)), width_(width), height_(height) {
+    picture_->addUser();
+}
+
+SvgArt::~SvgArt() { picture_->dropUser(); }
 
 void SvgArt::drawContent(cairo_t* cr) const {
     cairo_matrix_t m;

@@ -51,8 +51,14 @@ public:
 
     double width() const { return width_; }
     double height() const { return height_; }
-    // The picture drawn at (at least) `scale` device pixels per unit; kept for the next call.
+    // The picture drawn at (at least) `scale` device pixels per unit; kept for the next call while
+    // some art shows the picture.
     cairo_surface_t* rasterAt(double scale) const;
+    // The art showing the picture: when the last goes (a room's pictures with their scene), so do
+    // the rasters, which for a room are several megabytes each.
+    void addUser() const { ++users_; }
+    void dropUser() const;
+    std::size_t rasterCount() const { return rasters_.size(); }
 
 private:
     SvgPicture(std::shared_ptr<SvgDocument> doc, std::string id, double x, double y, double w, double h)
@@ -66,12 +72,14 @@ private:
     double x_, y_;    // the box's top-left corner on the page
     double width_, height_;
     mutable std::map<int, std::unique_ptr<cairo_surface_t, SurfaceDeleter>> rasters_;  // by quantised scale
+    mutable int users_ = 0;
 };
 
 // The leaf that shows a picture in a width x height box at (0, 0). Presses hit where it has ink.
 class SvgArt : public DisplayObject {
 public:
     SvgArt(std::shared_ptr<SvgPicture> picture, double width, double height);
+    ~SvgArt() override;
 
 protected:
     void drawContent(cairo_t* cr) const override;

@@ -60,6 +60,8 @@ public:
     const std::string& name() const { return name_; }
     // The last flushed value of a key (missing when it has none), for tools and tests.
     const StoreValue& flushedValue(const std::string& key) const { return dataLast_.get(key); }
+    // Every key as the database holds it after the last flush.
+    const StoreData& flushedData() const { return dataLast_; }
 
 private:
     enum class Write { None, Insert, Update, Delete };
