@@ -19,8 +19,9 @@ build: deps
 play: build
 	./$(RELEASE)/bin/kabemi $(ARGS)
 
+# The test build uses clang as the fuzz build does: it compiles the project about a third faster.
 test: deps fuzz-build
-	cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKABEMI_SANITIZE=ON -DKABEMI_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(TESTBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKABEMI_SANITIZE=ON -DKABEMI_BENCH=OFF
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	./tests/fuzz/run.sh $(FUZZBUILD) $(TEST_FUZZ_SECONDS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)

@@ -10,7 +10,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/release}
 out=${2:-$here/docs/screens}
-kabemi=$build/bin/kabemi
+# Made absolute: each profile is played inside a folder of its own.
+kabemi=$(realpath -m "$build/bin/kabemi")
 [[ -x "$kabemi" ]] || { echo "no $kabemi: build a release first" >&2; exit 1; }
 command -v montage >/dev/null || { echo "montage (ImageMagick) is missing" >&2; exit 1; }
 

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -30,8 +31,6 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/ScriptDriver.h"
 #include "platform/SdlWindow.h"
-#include "playthrough/PlaythroughScript.h"
-#include "playthrough/PlaythroughSource.h"
 #include "runtime/library/Library.h"
 #include "support/ChildProcess.h"
 
@@ -66,20 +65,29 @@ std::string screenOf(const platform::GameHooks& game) {
     return scene.empty() ? "transition" : scene;
 }
 
-// The playthrough's script as the driver reads it; also where its rooms begin.
+// The playthrough's script, written by kabemi-playthrough in a process of its own, so that this
+// one holds only the game when its memory is read.
 struct Session {
     fs::path folder = fs::temp_directory_path() / ("kabemi-playthrough-figures-" + std::to_string(getpid()));
+    fs::path scriptFile = folder / "playthrough.txt";
     std::string script;
 
-    Session() {
-        PlaythroughSource source(KABEMI_INSTALLED_DIR);
-        for (const std::string& problem : source.problems()) std::cerr << "playthrough_figures: " << problem << "\n";
-        script = PlaythroughScript(source, Progress(source.pro()), {}).text();
-        fs::create_directories(folder);
-    }
+    Session() { fs::create_directories(folder); }
     ~Session() {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
+    }
+
+    // False (said) when the tool failed.
+    bool writeScript() {
+        ChildProcess tool(KABEMI_PLAYTHROUGH_PROGRAM, {"--out", scriptFile.string()}, folder / "tool.log");
+        if (tool.wait() != 0) {
+            std::cerr << "playthrough_figures: kabemi-playthrough failed:\n" << tool.output();
+            return false;
+        }
+        std::ifstream in(scriptFile);
+        script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
     }
 };
 
@@ -137,43 +145,40 @@ bool playInWindow(const Session& session, Figures& figures) {
     return played;
 }
 
-bool timeTitle(const Session& session, Figures& figures) {
-    for (int run = 0; run < 5; ++run) {
-        fs::path data = session.folder / ("title-data-" + std::to_string(run));
+// How long each of `runs` starts of kabemi with `arguments`, each on a fresh data folder, took to
+// its end; false (said) when one failed.
+bool timeRuns(const Session& session, std::vector<std::string> arguments, int runs, const std::string& what,
+              std::vector<double>& seconds) {
+    arguments.push_back("--data-dir");
+    arguments.push_back("");
+    for (int run = 0; run < runs; ++run) {
+        arguments.back() = (session.folder / (what + "-data-" + std::to_string(run))).string();
         const auto began = Clock::now();
-        ChildProcess kabemi(KABEMI_PROGRAM, {"--device", "android", "--until-title", "--data-dir", data.string()},
-                            session.folder / "title.log");
+        ChildProcess kabemi(KABEMI_PROGRAM, arguments, session.folder / (what + ".log"));
         if (kabemi.wait() != 0) {
-            std::cerr << "playthrough_figures: kabemi did not come to its title:\n" << kabemi.output();
+            std::cerr << "playthrough_figures: kabemi failed (" << what << "):\n" << kabemi.output();
             return false;
         }
-        figures.titleSeconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
     }
     return true;
 }
 
+bool timeTitle(const Session& session, Figures& figures) {
+    return timeRuns(session, {"--device", "android", "--until-title"}, 5, "title", figures.titleSeconds);
+}
+
 bool timeHeadless(const Session& session, Figures& figures) {
-    fs::path script = session.folder / "playthrough.txt";
-    std::ofstream(script) << session.script;
-    for (int run = 0; run < 3; ++run) {
-        fs::path data = session.folder / ("headless-data-" + std::to_string(run));
-        const auto began = Clock::now();
-        ChildProcess kabemi(KABEMI_PROGRAM, {"--headless", "--script", script.string(), "--data-dir", data.string()},
-                            session.folder / "headless.log");
-        if (kabemi.wait() != 0) {
-            std::cerr << "playthrough_figures: the headless playthrough failed:\n" << kabemi.output();
-            return false;
-        }
-        figures.headlessSeconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
-    }
-    return true;
+    return timeRuns(session, {"--headless", "--script", session.scriptFile.string()}, 3, "headless",
+                    figures.headlessSeconds);
 }
 
 // Prints the figures; false when one misses its target.
 bool report(const Figures& f) {
     bool met = true;
-    std::cout << std::fixed << std::setprecision(2) << "\nstart to the first title frame, in the window: "
-              << percentile(f.titleSeconds, 0.5) * 1000 << " ms (median of " << f.titleSeconds.size() << " starts)\n";
+    std::cout << std::fixed << std::setprecision(2)
+              << "\nstart to the first title frame, in the window: " << percentile(f.titleSeconds, 0.5) * 1000
+              << " ms (median of " << f.titleSeconds.size() << " starts)\n";
     std::cout << "\nframe times at " << kWidth << " x " << kHeight
               << " (ms)\nscreen          frames   median      p99\n";
     for (const auto& [screen, ms] : f.frameMs) {
@@ -184,8 +189,8 @@ bool report(const Figures& f) {
                   << median << std::setw(9) << percentile(ms, 0.99) << (ok ? "" : "   over the 4 ms median") << "\n";
     }
     double growth = f.afterLastRoomMb - f.afterFirstRoomMb;
-    bool memoryOk = f.afterLastRoomMb <= kMemoryTargetMb && f.afterFirstRoomMb <= kMemoryTargetMb &&
-                    growth < kGrowthTargetMb;
+    bool memoryOk =
+        f.afterLastRoomMb <= kMemoryTargetMb && f.afterFirstRoomMb <= kMemoryTargetMb && growth < kGrowthTargetMb;
     met = met && memoryOk;
     std::cout << std::setprecision(1) << "\nresident memory: " << f.afterFirstRoomMb << " MB after room 1, "
               << f.afterLastRoomMb << " MB after room 16 (" << std::showpos << growth << std::noshowpos << " MB)"
@@ -200,6 +205,8 @@ bool report(const Figures& f) {
 int main() {
     Session session;
     Figures figures;
-    if (!timeTitle(session, figures) || !playInWindow(session, figures) || !timeHeadless(session, figures)) return 1;
+    if (!session.writeScript() || !timeTitle(session, figures) || !playInWindow(session, figures) ||
+        !timeHeadless(session, figures))
+        return 1;
     return report(figures) ? 0 : 1;
 }

@@ -328,11 +328,12 @@ private:
         if (w.size() >= 2 && w[1] == "state") return expectState(w);
         if (w.size() >= 2 && w[1] == "opened") return expectOpened(w);
         if (w.size() != 3)
-            return std::string("needs expect @PATH visible|hidden|absent|inside, expect scene NAME, expect store KEY VALUE, "
-                               "expect state KEY VALUE or expect opened TEXT");
+            return std::string("needs expect @PATH visible|hidden|absent|inside|uncovered, expect scene NAME, "
+                               "expect store KEY VALUE, expect state KEY VALUE or expect opened TEXT");
         const std::string& want = w[2];
-        if (want != "visible" && want != "hidden" && want != "absent" && want != "inside")
-            return "unknown expectation \"" + want + "\" (visible, hidden, absent or inside)";
+        const bool reachable = want == "inside" || want == "uncovered";
+        if (want != "visible" && want != "hidden" && want != "absent" && !reachable)
+            return "unknown expectation \"" + want + "\" (visible, hidden, absent, inside or uncovered)";
         if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
         rt::DisplayObject* o = nullptr;
         Failure missing = object(w[1], o);
@@ -342,12 +343,19 @@ private:
         }
         if (missing) return "expected " + w[1] + " " + want + ", but " + *missing;
         Failure hidden = hiddenReason(*o, p_.device());
-        if ((want == "visible" || want == "inside") && hidden) return "expected " + w[1] + " " + want + ", but " + *hidden;
-        if (want == "inside") {
+        if ((want == "visible" || reachable) && hidden) return "expected " + w[1] + " " + want + ", but " + *hidden;
+        if (reachable) {
             rt::Rectangle bounds = stageBounds(*o), display = displayRect(p_.device());
-            if (bounds.intersection(display) == bounds) return std::nullopt;
-            return "expected " + w[1] + " inside the display " + describeRect(display) + ", but it lies at " +
-                   describeRect(bounds);
+            if (bounds.intersection(display) != bounds)
+                return "expected " + w[1] + " inside the display " + describeRect(display) + ", but it lies at " +
+                       describeRect(bounds);
+            if (want == "inside") return std::nullopt;
+            // A banner's web view lies over the stage and takes the presses where it shows a page.
+            for (const rt::Rectangle& view : p_.web().shownAreas())
+                if (!bounds.intersection(view).isEmpty())
+                    return "expected " + w[1] + " uncovered, but a web view showing a page at " + describeRect(view) +
+                           " covers it at " + describeRect(bounds);
+            return std::nullopt;
         }
         if (want == "hidden" && !hidden) return "expected " + w[1] + " hidden, but it is visible at " + describeRect(stageBounds(*o));
         return std::nullopt;

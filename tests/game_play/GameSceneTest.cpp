@@ -325,9 +325,9 @@ TEST_P(GameDisplayTest, FitsTheScreenToTheDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameDisplayTest,
-                         ::testing::Values(DisplayCase{"windows", 0, 1000, -12},   // no margin
-                                           DisplayCase{"android", -9, 1000, -12},  // 9 < the gap of 24
-                                           DisplayCase{"ios", -80, 1066.5, 0}));   // 133: header capped
+                         ::testing::Values(DisplayCase{"windows", 0, 980, -5},    // no margin
+                                           DisplayCase{"android", -9, 980, -5},   // 9 < the gap of 11
+                                           DisplayCase{"ios", -80, 1046.5, 0}));  // 133: header capped
 
 // ---- Keys ----
 

@@ -21,7 +21,15 @@
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
 
+// GCC and clang say in different ways that the address sanitizer is on.
 #if defined(__SANITIZE_ADDRESS__)
+#define KABEMI_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KABEMI_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(KABEMI_LEAK_CHECKER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -35,7 +43,7 @@ namespace {
 // The same code paths without SDL run under the leak checker in the headless tests.
 class LeakCheckPause {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KABEMI_LEAK_CHECKER)
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
 #endif

@@ -1,5 +1,8 @@
 #include "WebFixture.h"
 
+#include "platform/ScriptDriver.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
 #include "server/ServerHarness.h"
 
 namespace web_test {
@@ -63,6 +66,30 @@ TEST_F(AdPageTest, MovedOffScreenTheViewIsNotDrawnNorTapped) {
     EXPECT_NE(pixelAt(10, 1030), 0xE07A5Fu);
     platform_.tap(30, 1050);
     EXPECT_TRUE(reports_.changes.empty());
+}
+
+TEST_F(AdPageTest, TheDriverFindsAControlUnderTheBannerCovered) {
+    auto control = [&](const char* name, double y) {
+        auto c = std::make_shared<rt::Sprite>();
+        c->setName(name);
+        c->graphics().beginFill(0x00FF00);
+        c->graphics().drawRect(20, y, 200, 60);
+        platform_.stage().addChild(c);
+    };
+    control("above", 950);
+    control("under", 990);
+    platform::ScriptDriver driver(platform_, nullptr);
+    EXPECT_EQ(driver.execute("expect @under uncovered"), std::nullopt) << "no page has loaded yet";
+
+    loadFooter();
+    EXPECT_EQ(driver.execute("expect @above uncovered"), std::nullopt);
+    EXPECT_EQ(driver.execute("expect @under inside"), std::nullopt);
+    EXPECT_EQ(driver.execute("expect @under uncovered"),
+              "expected @under uncovered, but a web view showing a page at (0, 1020) 640 x 100 covers it at "
+              "(20, 990) 200 x 60");
+
+    view_->release();
+    EXPECT_EQ(driver.execute("expect @under uncovered"), std::nullopt);
 }
 
 TEST_F(AdPageTest, TapOnTheAdReportsTheLinkAndFollowsItInsideTheView) {

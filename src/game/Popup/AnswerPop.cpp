@@ -24,7 +24,6 @@ constexpr int LAYOUT_WITH_AD = 1;
 constexpr int LAYOUT_WITHOUT_AD = 2;
 constexpr int PLATE_ONE_WORD = 1;
 constexpr int PLATE_TWO_WORDS = 2;
-constexpr int BUTTON_NEXT_FOLLOWS = 1;
 constexpr int BUTTON_NO_NEXT = 2;
 
 // The root's 540-wide rectangle banner.

@@ -51,11 +51,16 @@ void WebLayer::deliverReports() {
     });
 }
 
+std::vector<rt::Rectangle> WebLayer::shownAreas() const {
+    std::vector<rt::Rectangle> out;
+    for (auto& view : live())
+        if (view->showing()) out.push_back(view->viewPort());
+    return out;
+}
+
 std::vector<rt::Rectangle> WebLayer::areas(const rt::Viewport& viewport) const {
     std::vector<rt::Rectangle> out;
-    for (auto& view : live()) {
-        if (!view->showing()) continue;
-        const rt::Rectangle r = view->viewPort();
+    for (const rt::Rectangle& r : shownAreas()) {
         const rt::Point a = viewport.toPixels({r.x, r.y});
         const rt::Point b = viewport.toPixels({r.right(), r.bottom()});
         out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});

@@ -37,7 +37,9 @@ public:
     bool busy() const { return decoder_.pending() > 0; }
     void waitForActivity(int maxWaitMs) { decoder_.waitForResult(maxWaitMs); }
 
-    // Pixel rectangles of the views that have a page to show, through `viewport`.
+    // View ports, in stage points, of the views that have a page to show.
+    std::vector<rt::Rectangle> shownAreas() const;
+    // The same as pixel rectangles, through `viewport`.
     std::vector<rt::Rectangle> areas(const rt::Viewport& viewport) const;
     // Draws every live view into `cr`, whose stage is shown through `viewport`.
     void draw(cairo_t* cr, const rt::Viewport& viewport);
