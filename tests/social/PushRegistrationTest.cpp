@@ -44,9 +44,10 @@ TEST(PushRegistration, TheDeviceTokenReachesThePushServerEvenWhenNobodyKeepsTheR
     LoopbackServer server;
     GameOnDevice game{"ios", server.host()};
     registrarOn(game, server.host())->_regist();
-    ASSERT_TRUE(game.tickUntil([&] { return registrations(server) == 1; }));
+    // The distinct devices are counted once the row is written, a moment after the total.
+    ASSERT_TRUE(game.tickUntil(
+        [&] { return registrations(server) == 1 && server.stats()["push_registrations"]["devices"] == 1; }));
     EXPECT_EQ(game.device().notifications().subscriptions(), 1);
-    EXPECT_EQ(server.stats()["push_registrations"]["devices"], 1);
 }
 
 TEST(PushRegistration, TheShippedDescriptorIsProduction) {
