@@ -17,6 +17,8 @@ namespace {
 
 // Enough for the next request of a kept-alive client; the parser asks for more when needed.
 constexpr std::size_t kFirstRead = 4096;
+// What one read takes when the parser asks for more, as Beast's own read loop does.
+constexpr std::size_t kMoreRead = 65536;
 // Bytes of a refused request read and thrown away before closing, so the client gets to read
 // the refusal instead of a reset.
 constexpr std::size_t kLingerBytes = 1 << 20;
@@ -94,7 +96,7 @@ void HttpConnection::parseRequest() {
 }
 
 void HttpConnection::readMore() {
-    const std::size_t room = beast::read_size(buffer_, 65536);
+    const std::size_t room = beast::read_size(buffer_, kMoreRead);
     if (room == 0) return onRequest(http::error::buffer_overflow);
     if (!headerDeadlineSet_) {
         headerDeadlineSet_ = true;
@@ -118,8 +120,7 @@ void HttpConnection::onRequest(beast::error_code ec) {
     // Without a target the parser never got past the request line: that alone is too long.
     if (ec == http::error::header_limit) return refuse(parser_->get().target().empty() ? 414 : 431);
     if (isBodyPastItsLimit(ec)) return refuse(413);
-    if (ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::operation_aborted ||
-        ec == net::error::connection_reset) {
+    if (ec == http::error::end_of_stream || ec == net::error::operation_aborted || ec == net::error::connection_reset) {
         return close();
     }
     if (ec) return refuse(400);
