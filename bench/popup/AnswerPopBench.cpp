@@ -29,8 +29,8 @@
 
 #include "Main.h"
 #include "Popup/AnswerPop.h"
-#include "Popup/PopupLinks.h"
 #include "common/BaseScene.h"
+#include "common/GameAdverts.h"
 #include "lib/Pro.h"
 #include "platform/HeadlessPlatform.h"
 #include "runtime/BitmapData.h"
@@ -38,6 +38,7 @@
 #include "runtime/Stage.h"
 #include "runtime/library/Library.h"
 #include "runtime/library/SvgArt.h"
+#include "system/ads/AdManager.h"
 #include "system/text/TextManager.h"
 
 namespace {
@@ -81,11 +82,18 @@ protected:
     void _popup_loop() override { popup->play_loop_flg(); }
 };
 
+// The game's ad manager with its banners.
+MainSetup withAdverts() {
+    MainSetup setup;
+    setup.makeAdManager = makeGameAdManager;
+    return setup;
+}
+
 struct Game {
     std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("kabemi-bench-popup-" + std::to_string(::getpid()));
     platform::HeadlessPlatform device{platform::HeadlessOptions{.dataDir = dataDir}};
-    Main root{device.services()};
+    Main root{device.services(), withAdverts()};
     std::shared_ptr<RoomScreen> screen;
 
     Game() {
@@ -94,12 +102,11 @@ struct Game {
         root.textManager->addFile(Pro::WORDS_FILE);
         root.pro->onCompleteLoader();
         // The store-review gate open: the layout with the banner's slot.
-        PopupLinks::shared().sinsaCheck = [] { return true; };
+        static_cast<AdManager&>(*root.adManager).checkOKFlg = 1;
         screen = root.root()->addChild(std::make_shared<RoomScreen>());
         screen->_start();
     }
     ~Game() {
-        PopupLinks::shared() = PopupLinks{};
         std::error_code ignored;
         std::filesystem::remove_all(dataDir, ignored);
     }

@@ -4,7 +4,6 @@
 // capture of the text files, and no story line that a popup's field would wrap leaving a stray word.
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,8 +12,7 @@
 
 #include "Commands.h"
 #include "PopupLineRule.h"
-#include "runtime/BitmapData.h"
-#include "runtime/Cast.h"
+#include "RoomPictureRule.h"
 #include "runtime/library/AssetChecker.h"
 #include "runtime/library/Library.h"
 
@@ -108,6 +106,16 @@ constexpr RequiredAction kRequiredActions[] = {
     {"PopBtnCloseShare", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
     {"SoftMask", 1, FrameAction::Kind::CacheAsBitmap, "", "frame 1 draws the gradient mask through a bitmap cache"},
     {"TitleOnOff", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"DoorNormal", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"Door601", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"SelectClearMark", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"SelectClearMark", 12, FrameAction::Kind::Stop, "", "the clear mark's landing ends on frame 12"},
+    {"SelectFukidashi", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"SelectFukidashi", 40, FrameAction::Kind::Stop, "", "the speech bubble ends on frame 40"},
+    {"EriaItem", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"EriaItem", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
+    {"WordItem", 1, FrameAction::Kind::Stop, "", "frame 1 stops"},
+    {"WordItem", 1, FrameAction::Kind::SetHitArea, "dummy", "frame 1 makes dummy its hit area"},
 };
 
 struct RequiredChild {
@@ -115,12 +123,6 @@ struct RequiredChild {
     int frame;
     const char* child;
 };
-
-// Room pictures are drawn in stage coordinates; only this rectangle is seen between the header
-// and the answer button, and a spot must be big enough to find and to tap.
-constexpr rt::Rectangle kPictureArea{0, 180, 640, 760};
-constexpr double kMinZoneSide = 60;
-constexpr double kZoneTolerance = 0.01;
 
 constexpr RequiredChild kRequiredChildren[] = {
     {"Loading", 1, "_in"},
@@ -160,47 +162,6 @@ public:
         ++rules_;
     }
 
-    // Every room picture has a hit zone on some frame, and its zoom zones name frames it has.
-    void roomPictures() {
-        for (const auto& name : library_.symbolNames()) {
-            if (name.rfind("StageSet", 0) != 0) continue;
-            const SymbolDef& def = *library_.definition(name);
-            ++rooms_;
-            if (!anyFrameHas(def, {"hitZone"})) add(def, "", "has no hitZone (directly or in inHitZone) on any frame");
-            for (int f = 1; f <= def.frames; ++f) {
-                for (const auto& child : rt::library::instanceNamesOnFrame(def, f)) {
-                    if (child.rfind("zoomZone", 0) != 0) continue;
-                    size_t cut = child.find('_');
-                    int target = 2;
-                    if (cut != std::string::npos) target = std::atoi(child.c_str() + cut + 1);
-                    if (target < 1 || target > def.frames)
-                        add(def, "", child + " on frame " + std::to_string(f) + " zooms to frame " + std::to_string(target) +
-                                          ", which the picture does not have");
-                }
-            }
-        }
-        ++rules_;
-    }
-
-    // The zones of every frame of every room picture. A zone is seen when it and every holder up
-    // to the picture are visible with an opacity above 0 and drawing it puts ink somewhere (the
-    // HitZone clip hides itself on its frame 1, so it is never seen).
-    void roomZones() {
-        for (const auto& name : library_.symbolNames()) {
-            if (name.rfind("StageSet", 0) != 0) continue;
-            const SymbolDef& def = *library_.definition(name);
-            auto picture = rt::as<rt::MovieClip>(library_.create(name));
-            if (!picture) continue;
-            if (picture->totalFrames() > 1 && !rt::library::hasAction(def, 1, FrameAction::Kind::Stop))
-                add(def, "actions.1", "has closer views but does not stop on frame 1, so it would play through them");
-            for (int f = 1; f <= picture->totalFrames(); ++f) {
-                picture->gotoAndStop(f);
-                checkFrameZones(def, *picture, f);
-            }
-        }
-        ++rules_;
-    }
-
     // The questions of quest.txt and the captures of words.txt, once those files exist.
     void catalogue(const fs::path& textFolder) {
         auto quest = readRows(textFolder / "quest.txt");
@@ -231,13 +192,21 @@ public:
                 const std::string who = "keyword " + std::to_string(row + 1);
                 requireRoom(words[row][4], who, {"capture", "hitZone"});
                 // The commentary's screenshot is taken from the picture's last frame.
-                const SymbolDef* def = library_.definition("StageSet" + words[row][4]);
+                const SymbolDef* def = library_.definition(RoomPictureRule::PICTURE_PREFIX + words[row][4]);
                 if (def && anyFrameHas(*def, {"capture", "hitZone"}) &&
                     !frameHas(*def, def->frames, {"capture", "hitZone"}))
                     add(*def, "", who + " takes its screenshot from the last frame, which has no capture or hitZone");
                 ++captures_;
             }
         }
+        ++rules_;
+    }
+
+    // The room pictures' own rules: their zones, frame by frame.
+    void roomPictures() {
+        RoomPictureRule rule(library_);
+        rule.check(problems_);
+        rooms_ = rule.pictures();
         ++rules_;
     }
 
@@ -279,82 +248,8 @@ private:
         return false;
     }
 
-    struct Zone {
-        std::string name;
-        rt::Rectangle box;  // in the picture's coordinates
-    };
-
-    void checkFrameZones(const SymbolDef& def, rt::MovieClip& picture, int frame) {
-        std::vector<Zone> hits, zooms;
-        std::string where = " on frame " + std::to_string(frame);
-        for (const auto& [zoneName, zone] : zonesOf(picture)) {
-            rt::Rectangle box = zone->getBounds(&picture);
-            if (!insidePictureArea(box))
-                add(def, "", zoneName + where + " reaches outside the picture area x 0-640, y 180-940");
-            if (box.width < kMinZoneSide - kZoneTolerance || box.height < kMinZoneSide - kZoneTolerance)
-                add(def, "",
-                    zoneName + where + " is smaller than 60 x 60 (" + std::to_string(std::lround(box.width)) + " x " +
-                        std::to_string(std::lround(box.height)) + ")");
-            if (isSeen(*zone, picture)) add(def, "", zoneName + where + " would be seen: zones stay hidden");
-            if (zoneName.rfind("zoomZone", 0) == 0)
-                zooms.push_back({zoneName, box});
-            else if (zoneName != "capture")
-                hits.push_back({zoneName, box});
-        }
-        // A tap in a zoom zone zooms, so an answer under one could never be given.
-        for (const auto& hit : hits)
-            for (const auto& zoom : zooms)
-                if (!hit.box.intersection(zoom.box).isEmpty())
-                    add(def, "", hit.name + " overlaps " + zoom.name + where);
-    }
-
-    // The zones of the frame as the game finds them: direct children, and the hit zones and
-    // capture inside an inHitZone holder.
-    static std::vector<std::pair<std::string, std::shared_ptr<rt::DisplayObject>>> zonesOf(rt::MovieClip& picture) {
-        std::vector<std::pair<std::string, std::shared_ptr<rt::DisplayObject>>> zones;
-        auto isZone = [](const std::string& n) {
-            return n == "hitZone" || n == "hitZoneSub" || n == "capture" || n.rfind("zoomZone", 0) == 0;
-        };
-        for (const auto& child : picture.children()) {
-            if (isZone(child->name())) zones.emplace_back(child->name(), child);
-            const auto* holder = child->name() == "inHitZone" ? child->asContainer() : nullptr;
-            if (!holder) continue;
-            for (const auto& inner : holder->children())
-                if (inner->name() == "hitZone" || inner->name() == "hitZoneSub" || inner->name() == "capture")
-                    zones.emplace_back("inHitZone." + inner->name(), inner);
-        }
-        return zones;
-    }
-
-    static bool insidePictureArea(const rt::Rectangle& box) {
-        return box.left() >= kPictureArea.left() - kZoneTolerance && box.top() >= kPictureArea.top() - kZoneTolerance &&
-               box.right() <= kPictureArea.right() + kZoneTolerance &&
-               box.bottom() <= kPictureArea.bottom() + kZoneTolerance;
-    }
-
-    static bool isSeen(const rt::DisplayObject& zone, const rt::MovieClip& picture) {
-        double alpha = 1;
-        for (const rt::DisplayObject* o = &zone; o && o != &picture; o = o->parent()) {
-            if (!o->visible()) return false;
-            alpha *= o->alpha();
-        }
-        if (alpha <= 0) return false;
-        rt::Rectangle box = zone.getBounds(&zone);
-        if (box.isEmpty()) return false;
-        rt::BitmapData ink(static_cast<int>(std::ceil(box.width)) + 2, static_cast<int>(std::ceil(box.height)) + 2,
-                           true, 0);
-        rt::Matrix shift;
-        shift.tx = 1 - box.x;
-        shift.ty = 1 - box.y;
-        ink.draw(zone, shift);
-        for (int y = 0; y < ink.height(); ++y)
-            for (int x = 0; x < ink.width(); ++x)
-                if ((ink.getPixel32(x, y) >> 24) > 0) return true;
-        return false;
-    }
-
     void requireRoom(const std::string& id, const std::string& who, std::initializer_list<const char*> zones) {
-        std::string name = "StageSet" + id;
+        std::string name = RoomPictureRule::PICTURE_PREFIX + id;
         const SymbolDef* def = library_.definition(name);
         if (!def) {
             problems_.push_back({"(library)", name, "", who + " needs this room picture", 0});
@@ -413,7 +308,6 @@ int runCheckAssets(const Options&) {
     ContentRules rules(library, report.problems);
     rules.sharedClips();
     rules.roomPictures();
-    rules.roomZones();
     rules.catalogue(installed / "textfile");
     PopupLineRule popupLines(library);
     popupLines.check(installed / "textfile", report.problems);

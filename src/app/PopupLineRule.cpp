@@ -30,7 +30,7 @@ struct PopupField {
 
 // The fields the popups put the story's texts in. An answer is shown beside the picture when a
 // banner takes the room below it and under the picture otherwise; so is a miss text. A keyword's
-// commentary gets its row here with the field that shows it.
+// commentary is shown in the select screen's commentary view.
 constexpr PopupField kFields[] = {
     {"QuistionText", 1, "questionHonbun", Pro::QUEST_FILE, Pro::QUESTION_Q_MESSAGE, "question"},
     {"AnswerTextSide", 1, "boyaki", Pro::QUEST_FILE, Pro::QUESTION_ANSWER_MESSAGE, "answer"},
@@ -38,6 +38,7 @@ constexpr PopupField kFields[] = {
     {"MissTextShort", 1, "boyaki", Pro::QUEST_FILE, Pro::QUESTION_MISS_MESSAGE, "miss text"},
     {"MissTextTall", 1, "boyaki", Pro::QUEST_FILE, Pro::QUESTION_MISS_MESSAGE, "miss text"},
     {"HintPages", 3, "hintText", Pro::QUEST_FILE, Pro::QUESTION_HINT_MESSAGE, "hint"},
+    {"SelectCommentText", 1, "boyaki", Pro::WORDS_FILE, Pro::WORD_STAGE_COMMENTARY, "commentary"},
 };
 
 // How a report names a row: a question by its id as the stage catalogue numbers it (a sub number

@@ -37,11 +37,11 @@ public:
     // that the field wraps with too little on a wrapped line. The field keeps the text.
     static std::vector<Orphan> orphans(rt::TextField& field, std::string_view catalogueText);
 
-    // Checks the texts of the folder's quest.txt (and words.txt, once a field shows them); a
-    // missing text file is noted, a missing field is a problem.
+    // Checks the texts of the folder's quest.txt and words.txt; a missing text file is noted, a
+    // missing field is a problem.
     void check(const std::filesystem::path& textFolder, std::vector<rt::library::AssetProblem>& problems);
 
-    // "popup lines: 324 texts measured in 6 fields", and what waited.
+    // "popup lines: 340 texts measured in 7 fields", and what waited.
     std::string summary() const;
 
 private:

@@ -1,10 +1,33 @@
 #include "RunningGame.h"
 
+#include "Popup/BasePopup.h"
+#include "common/BaseScene.h"
+#include "platform/TreeDump.h"
+#include "system/ads/Ad.h"
+#include "system/scene/SceneAds.h"
 #include "system/scene/SceneController.h"
+#include "system/scene/SceneVideos.h"
 #include "system/store/MySqlLite.h"
 #include "system/store/StoreJson.h"
 
 namespace app {
+
+namespace {
+
+// What the adverts show: the store-review gate, the full-screen ones, the two banners showing
+// their pages, a video playing.
+nlohmann::json advertsState(const Main& root) {
+    const SceneAds* ads = root.adManager.get();
+    auto showing = [](const Ad* banner) { return banner && banner->is_start(); };
+    return {{"sinsaCheck", root.sinsaCheck()},
+            {"interstitial", ads && ads->_is_disp_interAdMC()},
+            {"houseAd", ads && ads->_is_disp_jishaZengamen()},
+            {"footer", showing(root.ad_fotter)},
+            {"rectangle", showing(root.ad_rectan_540)},
+            {"videoPlaying", root.videoRewards && root.videoRewards->isVideoPlaying()}};
+}
+
+}  // namespace
 
 RunningGame::RunningGame(platform::Services& services, MainSetup setup)
     : root_(std::make_unique<Main>(services, std::move(setup))) {}
@@ -16,8 +39,11 @@ std::string RunningGame::sceneName() const {
     return root_->sceneController->getStartClass().name();
 }
 
-// Popups are not part of the game yet: none is ever open.
-std::string RunningGame::popupName() const { return {}; }
+std::string RunningGame::popupName() const {
+    std::shared_ptr<BaseScene> scene = root_->sceneController ? root_->sceneController->getStartScene() : nullptr;
+    const BasePopup* popup = scene ? scene->openPopup() : nullptr;
+    return popup ? platform::className(*popup) : std::string();
+}
 
 std::optional<std::string> RunningGame::storeValue(const std::string& key) const {
     if (!root_->so || !root_->so->data.has(key)) return std::nullopt;
@@ -32,7 +58,8 @@ nlohmann::json RunningGame::state() const {
             {"store", store},
             {"changing", changing},
             {"suspended", root_->chudanFlg != 0},
-            {"domain", root_->domain}};
+            {"domain", root_->domain},
+            {"adverts", advertsState(*root_)}};
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "Popup/PopupParts.h"
 #include "Popup/QuistionPop.h"
 #include "SaveDataManager.h"
+#include "common/DesktopKeys.h"
 #include "common/MyUtil.h"
 #include "lib/KUtil.h"
 #include "lib/Pro.h"
@@ -21,6 +22,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
+#include "system/ads/Ad.h"
 #include "system/input/MyClickManager.h"
 #include "system/scene/SceneAds.h"
 #include "system/scene/SceneController.h"
@@ -143,6 +145,7 @@ void GameScene::_start() {
     SoundMaster& sound = *root().soundMaster;
     sound.playCurrentNoBGM();
     if (bgmNo) bgmNo->setText(std::to_string(sound.currentNo()));
+    if (root().ad_fotter) root().ad_fotter->_start();
     BaseScene::_start();
     registerControls();
     if (rt::Stage* s = root().root()->stage(); s && keyListener_ == 0)
@@ -229,10 +232,11 @@ void GameScene::placeMark(const rt::Point& stagePoint) {
 }
 
 bool GameScene::checkZoomZone() const {
-    if (!stageBase || !stageBase->checkZoomZone()) return false;
-    const rt::DisplayObject& zone = *stageBase->zoomZoneMC();
+    return stageBase && stageBase->checkZoomZone() && isInZoomZone(markPoint(), *stageBase->zoomZoneMC());
+}
+
+bool GameScene::isInZoomZone(const rt::Point& mark, const rt::DisplayObject& zone) {
     rt::Point centre = MyUtil::getGlobalPoint(zone);
-    rt::Point mark = markPoint();
     return std::abs(int(mark.x - centre.x)) <= zone.width() / 2 &&
            std::abs(int(mark.y - centre.y)) <= zone.height() / 2;
 }
@@ -398,6 +402,8 @@ void GameScene::openAnswerPop() {
         save.setWordData(word);
     }
     bool lastRoom = collectFlg && saveCorrectAnswer();
+    // The answer popup shows its own banner; the footer's web view would lie above the popup.
+    if (root().ad_fotter) root().ad_fotter->_stop();
     if (!answerPop) answerPop = std::make_shared<AnswerPop>();
     if (answerPop->parent() != this) addChild(answerPop);
     answerPop->_set(closeFunc(), collectFlg, capture);
@@ -513,12 +519,12 @@ void GameScene::onKey(rt::Event& e) {
         if (key == "Down") at.y += step;
         at.x = std::clamp(at.x, double(tapLeft), double(tapRight));
         at.y = std::clamp(at.y, double(tapTop), double(tapBottom));
-        tapAt(at);
+        if (rt::Stage* s = root().root()->stage()) DesktopKeys::tapAt(*s, at);
     } else if (key == "Enter" || key == "Space") {
         if (currentPopNo == POP_NO_NONE && toAnswer && toAnswer->visible() && toAnswer->mouseEnabled())
-            tapOn(*toAnswer);
+            DesktopKeys::tapOn(*toAnswer);
     } else if (key == "Escape") {
-        if (std::shared_ptr<rt::DisplayObject> back = backButton()) tapOn(*back);
+        if (std::shared_ptr<rt::DisplayObject> back = backButton()) DesktopKeys::tapOn(*back);
     }
 }
 
@@ -537,19 +543,6 @@ std::shared_ptr<rt::DisplayObject> GameScene::backButton() const {
     } else if (header) {
         button = header->toStageBack;
     }
-    auto pressable = rt::as<rt::InteractiveObject>(button);
-    if (!pressable || !pressable->visible() || !pressable->mouseEnabled()) return nullptr;
-    return button;
+    return DesktopKeys::pressable(button.get()) ? button : nullptr;
 }
 
-void GameScene::tapOn(const rt::DisplayObject& object) const {
-    rt::Rectangle r = object.getBounds(object.root());
-    tapAt({r.x + r.width / 2, r.y + r.height / 2});
-}
-
-void GameScene::tapAt(const rt::Point& stagePoint) const {
-    rt::Stage* s = root().root()->stage();
-    if (!s) return;
-    s->dispatchPointer(rt::PointerKind::Press, stagePoint.x, stagePoint.y);
-    s->dispatchPointer(rt::PointerKind::Release, stagePoint.x, stagePoint.y);
-}

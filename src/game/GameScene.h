@@ -57,10 +57,13 @@ public:
 
     void _start() override;
     void play_loop() override;
+    BasePopup* openPopup() const override;
     void _remove() override;
 
     // Whether the point (stage coordinates) of the mark lies in the zone, edges included.
     static bool colRecTap(const rt::Point& mark, const rt::DisplayObject& zone);
+    // The same for the zoom zone, whose half sizes are not cut to whole numbers.
+    static bool isInZoomZone(const rt::Point& mark, const rt::DisplayObject& zone);
 
     int currentStageNo = 0;
     int playStat = STAT_PLAYING;
@@ -116,14 +119,11 @@ private:
     bool saveCorrectAnswer();
     void answerClosed();
     void dropPopup(std::shared_ptr<BasePopup> popup);
-    BasePopup* openPopup() const;
     BasePopup::CloseFunc closeFunc();
 
     void onKey(rt::Event& e);
     bool keyMovesMark() const;
     std::shared_ptr<rt::DisplayObject> backButton() const;
-    void tapOn(const rt::DisplayObject& object) const;
-    void tapAt(const rt::Point& stagePoint) const;
 
     void toGameScene() const;
     void toSelectScene() const;

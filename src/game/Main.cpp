@@ -7,6 +7,7 @@
 #include "common/MyTweet.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
+#include "lib/VideoRewardsPlus.h"
 #include "platform/DisplayArea.h"
 #include "platform/Services.h"
 #include "runtime/Shape.h"
@@ -53,12 +54,12 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     mainShori = std::make_unique<MainShori>(*this);
     mainShori->_constract();
     subscribeLifecycle();
-    if (setup.makeAdManager) adManager = setup.makeAdManager(*this);
-    if (adManager) setUpAdverts();
-    // The footer banner and the answer popup's rectangle banner are made here.
-
+    // The clip library comes first: the house app wall takes its pictures from it.
     rt::Library& library = rt::Library::shared();
     if (!library.has("Loading")) library.loadInstalled(services_.files.installedDir());
+    if (setup.makeAdManager) adManager = setup.makeAdManager(*this);
+    if (adManager) setUpAdverts();
+
     sceneController = std::make_unique<SceneController>(*this, adManager.get());
     sceneController->set_fps_ok_per(80);
     sceneController->set_fps_ok_sec(1);
@@ -76,7 +77,7 @@ Main::Main(platform::Services& services, MainSetup setup) : services_(services) 
     if (storeReady() && so->data["install"].toInt() == 0) myDB->_install(domain, appPrefix, *so, isIOS() ? 1 : 2);
     sceneController->onetime_set_fps_ok_per(60);
     sceneController->onetime_set_fps_ok_sec(0.1);
-    // The video-ad mediation creates its networks here.
+    if (setup.makeVideoRewards) videoRewards = setup.makeVideoRewards(*this);
     clearCntCalc();
     // A store that cannot be opened keeps its error screen up instead of the title.
     if (storeReady()) toTitleScene();
@@ -90,6 +91,12 @@ Main::~Main() {
     // The scenes go first, while every service they may use is still there; the store's
     // registry goes after everything that reads or writes the store.
     sceneController.reset();
+    // The video mediation and the ad manager hold platform views and timers: they go while the
+    // platform is still there, the mediation first since it calls the ad manager.
+    videoRewards = nullptr;
+    VideoRewardsPlus::releaseInstance();
+    ad_fotter = nullptr;
+    ad_rectan_540 = nullptr;
     adManager.reset();
     mainShori.reset();
     interMovie_.reset();
@@ -131,9 +138,14 @@ void Main::unsubscribeLifecycle() {
     for (platform::ListenerId id : {activateListener_, deactivateListener_, exitingListener_}) loop.removeListener(id);
 }
 
-// The pacing hooks and the interstitial's pacing; its occasions are on once the title screen has
-// started on this install (the store's `op`).
+// The house adverts, the interstitial with the pacing hooks and its pacing, its occasions (on once
+// the title screen has started on this install: the store's `op`), then the two banners.
 void Main::setUpAdverts() {
+    adManager->useJishaZengamen(JISHA_ZENGAMEN_ALPHA);
+    rt::Library& library = rt::Library::shared();
+    adManager->useJishaWall(library.create("JishaHikei"), library.create("JishaCloseBtn"),
+                            library.create("JishaTitle"));
+    adManager->useInterAdMC();
     InterMoviePacing& pacing = *interMovie_;
     adManager->useInterMovie([&pacing] { pacing.check(); }, [&pacing](bool video) { pacing.start(video); },
                              [&pacing] { pacing.end(); });
@@ -144,6 +156,8 @@ void Main::setUpAdverts() {
     adManager->setSceneChangeOn(on);
     adManager->setHouchiOn(on);
     adManager->setChudanFukkiOn(on);
+    ad_fotter = adManager->addFotter();
+    ad_rectan_540 = adManager->addRectangle(AD_RECTANGLE_WIDTH);
 }
 
 void Main::firstRun() {
@@ -218,8 +232,10 @@ int Main::clearedRooms() const {
     return cleared;
 }
 
+bool Main::sinsaCheck() const { return adManager && adManager->sinsaCheck(); }
+
 bool Main::clearCntCheck() const {
-    if (!adManager || !adManager->sinsaCheck() || !saveData) return false;
+    if (!sinsaCheck() || !saveData) return false;
     return clearedRooms() >= REVIEW_CHECK_CNT;
 }
 

@@ -14,6 +14,7 @@ class Shape;
 class Sprite;
 }  // namespace rt
 
+class Ad;
 class InterMoviePacing;
 class Main;
 class MainShori;
@@ -35,9 +36,12 @@ struct MainSetup {
     // the game runs without a server.
     std::string domain = "127.0.0.1";
     std::string push_domain = "127.0.0.1";
-    // Makes the ad manager with its house adverts and interstitial; without one the game runs
-    // without adverts.
+    // Makes the ad manager for the root's settings; the root then sets it up and makes its two
+    // banners. Without one the game runs without adverts.
     std::function<std::unique_ptr<SceneAds>(Main&)> makeAdManager;
+    // Takes the video-ad mediation and lets it create its networks (after the ad manager, which
+    // it suspends the game through); without it no video plays. The root lets it go at its end.
+    std::function<SceneVideos*(Main&)> makeVideoRewards;
     // Registers the scene kinds with the controller at their step of the start-up (TitleScene,
     // GameScene, SelectScene, EndingScene, in that order).
     std::function<void(SceneController&)> registerScenes;
@@ -73,6 +77,8 @@ public:
     void _start();
     // Raises the two side bars to the top of the root's children (every scene's construction).
     void barLayerTop();
+    // The store-review gate of the ad manager (`sinsaCheck`); shut without one.
+    bool sinsaCheck() const;
     // The review-request check of the select screen: the store-review gate is open and at least
     // REVIEW_CHECK_CNT rooms are cleared.
     bool clearCntCheck() const;
@@ -95,6 +101,8 @@ public:
     int displayMarginBottom() const { return displayMarginTop(); }
     int headerHosei() const;
 
+    static constexpr double JISHA_ZENGAMEN_ALPHA = 0.6;
+    static constexpr int AD_RECTANGLE_WIDTH = 540;
     static constexpr int SCENE_CHANGE_DISP_CNT = 5;
     static constexpr int SCENE_CHANGE_DISP_SEC = 120;
     static constexpr int HOUCHI_DISP_SEC = 60;
@@ -127,7 +135,7 @@ public:
 
     // Services. The store belongs to its registry (MySqlLite::getLocal); the root releases the
     // registry after every service that uses it. Without an ad manager and a video mediation
-    // everything runs without adverts.
+    // everything runs without adverts; `videoRewards` is the mediation's single instance.
     MySqlLite* so = nullptr;
     std::unique_ptr<TextManager> textManager;
     std::unique_ptr<MainShori> mainShori;
@@ -140,6 +148,9 @@ public:
     std::unique_ptr<MyTweet> myTW;
     std::unique_ptr<MyDB> myDB;
     SceneVideos* videoRewards = nullptr;
+    // The footer banner and the answer popup's 540-wide rectangle banner; the ad manager owns them.
+    Ad* ad_fotter = nullptr;
+    Ad* ad_rectan_540 = nullptr;
     std::shared_ptr<rt::Shape> dummyBarLeft;
     std::shared_ptr<rt::Shape> dummyBarRight;
 

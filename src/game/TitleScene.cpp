@@ -2,7 +2,7 @@
 
 #include "Main.h"
 #include "common/ChildOrStandIn.h"
-#include "common/TitleAdverts.h"
+#include "common/MyUtil.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
 #include "platform/Services.h"
@@ -47,9 +47,7 @@ TitleScene::~TitleScene() = default;
 
 void TitleScene::_start() {
     root_.sceneController->push_display();
-    if (root_.adManager && root_.adManager->zengamenCnt() == 0) {
-        if (TitleAdverts* adverts = titleAdverts()) adverts->_start_jishaZengamen();
-    }
+    if (SceneAds* ads = root_.adManager.get(); ads && ads->get_zengamenCnt() == 0) ads->_start_jishaZengamen();
     BaseScene::_start();
     root_.soundMaster->playCurrentNoBGM();
     registerControls();
@@ -89,14 +87,12 @@ void TitleScene::switchInterstitialsOn() {
     StoreData& data = root_.so->data;
     if (data.get("op").toInt() != 0) return;
     data["op"] = 1;
-    if (TitleAdverts* adverts = titleAdverts()) {
-        adverts->setSceneChangeOn(true);
-        adverts->setHouchiOn(true);
-        adverts->setChudanFukkiOn(true);
+    if (SceneAds* ads = root_.adManager.get()) {
+        ads->setSceneChangeOn(true);
+        ads->setHouchiOn(true);
+        ads->setChudanFukkiOn(true);
     }
 }
-
-TitleAdverts* TitleScene::titleAdverts() const { return dynamic_cast<TitleAdverts*>(root_.adManager.get()); }
 
 bool TitleScene::advertShowing() const {
     const SceneAds* ads = root_.adManager.get();
@@ -173,28 +169,22 @@ void TitleScene::clickFlgChecker() {
                 root_.sceneController->toScene(SceneKind::named(SELECT_SCENE), false);
             break;
         case CLICK_FLG_JISHA:
-            if (TitleAdverts* adverts = titleAdverts()) adverts->_start_jishaWall();
+            if (SceneAds* ads = root_.adManager.get()) ads->_start_jishaWall();
             break;
         case CLICK_FLG_REVIEW:
-            openOnServer("/api_v1/review.php?app_id=" + std::to_string(root_.appID));
+            MyUtil::_review();
             break;
         case CLICK_FLG_LINE_FRIEND:
-            openOnServer("/vx-friend?" + std::to_string(root_.appID) + "-banner");
+            MyUtil::_line_friend();
             break;
         case CLICK_FLG_PRIVACY:
-            openOnServer(PRIVACY_PATH);
+            MyUtil::openOnServer(PRIVACY_PATH);
             break;
         default:
             BaseScene::clickFlgChecker();
             return;
     }
     setClickFlg(0);
-}
-
-// Without a server there is nothing to show.
-void TitleScene::openOnServer(const std::string& path) const {
-    if (root_.domain.empty()) return;
-    root_.services().browser.open("http://" + root_.domain + path);
 }
 
 void TitleScene::keyStart() {

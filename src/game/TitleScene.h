@@ -8,7 +8,6 @@
 
 class AntenSprite;
 class Main;
-class TitleAdverts;
 
 // The first screen: the building at night with its name and a blinking start label, the house
 // app wall and option buttons (the normal page), and the option page with the two mute switches,
@@ -67,10 +66,8 @@ private:
     void showPage(int page);
     void blink();
     void pageChangeStep();
-    void openOnServer(const std::string& path) const;
     void switchInterstitialsOn();
     bool advertShowing() const;
-    TitleAdverts* titleAdverts() const;
 
     Main& root_;
     std::shared_ptr<rt::MovieClip> gamenNormal, gamenOption;

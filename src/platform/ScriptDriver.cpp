@@ -113,6 +113,29 @@ Failure hiddenReason(const rt::DisplayObject& object, const DeviceInfo& device) 
     return std::nullopt;
 }
 
+// The value under a "/"-separated path of names, a list's places counted from 0; nothing when
+// the path leads nowhere.
+const nlohmann::json* stateValue(const nlohmann::json& state, const std::string& key) {
+    const nlohmann::json* at = &state;
+    std::istringstream names(key);
+    for (std::string name; std::getline(names, name, '/');) {
+        if (at->is_object() && at->contains(name)) {
+            at = &(*at)[name];
+        } else if (std::optional<int> place = at->is_array() ? count(name) : std::nullopt;
+                   place && static_cast<std::size_t>(*place) < at->size()) {
+            at = &(*at)[static_cast<std::size_t>(*place)];
+        } else {
+            return nullptr;
+        }
+    }
+    return at;
+}
+
+// A text as it is, anything else as JSON (true, 3, null).
+std::string valueText(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
 }  // namespace
 
 class ScriptDriver::Commands {
@@ -230,22 +253,35 @@ private:
     }
 
     Failure until(const Words& w) {
-        if (w.size() < 2 || w.size() > 3) return std::string("needs until @PATH [FRAMES]");
+        if (w.size() >= 2 && w[1] == "state") return untilState(w);
+        if (w.size() < 2 || w.size() > 3) return std::string("needs until @PATH [FRAMES] or until state KEY VALUE [FRAMES]");
+        if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
+        return tickUntil(w, 2, w[1] + " did not become visible", [&]() -> Failure {
+            rt::DisplayObject* o = nullptr;
+            if (Failure missing = object(w[1], o)) return missing;
+            return hiddenReason(*o, p_.device());
+        });
+    }
+
+    // "until state adverts/sinsaCheck true 480": ticks until the state holds the value (one word).
+    Failure untilState(const Words& w) {
+        if (w.size() < 4 || w.size() > 5) return std::string("needs until state KEY VALUE [FRAMES]");
+        return tickUntil(w, 4, "state " + w[2] + " did not become \"" + w[3] + "\"", [&] { return stateIs(w[2], w[3]); });
+    }
+
+    // Ticks until `check` finds nothing amiss, for the frames given at word `framesAt` (2400 without
+    // one); then says that the goal was missed and what `check` found last.
+    Failure tickUntil(const Words& w, std::size_t framesAt, const std::string& missed, const std::function<Failure()>& check) {
         int limit = kDefaultUntilFrames;
-        if (w.size() == 3) {
-            std::optional<int> n = count(w[2]);
-            if (!n) return "\"" + w[2] + "\" is not a number of frames";
+        if (w.size() > framesAt) {
+            std::optional<int> n = count(w[framesAt]);
+            if (!n) return "\"" + w[framesAt] + "\" is not a number of frames";
             limit = *n;
         }
-        if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
         for (int i = 0;; ++i) {
-            rt::DisplayObject* o = nullptr;
-            Failure missing = object(w[1], o);
-            Failure hidden = o ? hiddenReason(*o, p_.device()) : std::nullopt;
-            if (!missing && !hidden) return std::nullopt;
-            if (i == limit || gameQuit()) {
-                return w[1] + " did not become visible within " + std::to_string(limit) + " frames: " + (missing ? *missing : *hidden);
-            }
+            Failure found = check();
+            if (!found) return std::nullopt;
+            if (i == limit || gameQuit()) return missed + " within " + std::to_string(limit) + " frames: " + *found;
             p_.tick();
         }
     }
@@ -253,7 +289,11 @@ private:
     Failure expect(const Words& w) {
         if (w.size() >= 2 && w[1] == "scene") return expectScene(w);
         if (w.size() >= 2 && w[1] == "store") return expectStore(w);
-        if (w.size() != 3) return std::string("needs expect @PATH visible|hidden|absent, expect scene NAME or expect store KEY VALUE");
+        if (w.size() >= 2 && w[1] == "state") return expectState(w);
+        if (w.size() >= 2 && w[1] == "opened") return expectOpened(w);
+        if (w.size() != 3)
+            return std::string("needs expect @PATH visible|hidden|absent, expect scene NAME, expect store KEY VALUE, "
+                               "expect state KEY VALUE or expect opened TEXT");
         const std::string& want = w[2];
         if (want != "visible" && want != "hidden" && want != "absent") return "unknown expectation \"" + want + "\" (visible, hidden or absent)";
         if (!ObjectPath::parse(w[1])) return "\"" + w[1] + "\" is not an object path (@name/name/...)";
@@ -292,6 +332,31 @@ private:
         return "expected store key " + w[2] + " to be \"" + want + "\", but it is " + (value ? "\"" + *value + "\"" : "absent");
     }
 
+    Failure expectState(const Words& w) {
+        if (w.size() < 4) return std::string("needs expect state KEY VALUE");
+        return stateIs(w[2], w.restAfter(3));
+    }
+
+    Failure stateIs(const std::string& key, const std::string& want) {
+        if (Failure f = noGame()) return f;
+        nlohmann::json state = fullState();
+        const nlohmann::json* value = stateValue(state, key);
+        if (value && valueText(*value) == want) return std::nullopt;
+        return "expected state " + key + " to be \"" + want + "\", but it is " +
+               (value ? "\"" + valueText(*value) + "\"" : "absent");
+    }
+
+    // Some address the game handed to the system browser holds the text.
+    Failure expectOpened(const Words& w) {
+        std::string want = w.restAfter(2);
+        if (want.empty()) return std::string("needs expect opened TEXT");
+        const std::vector<std::string>& opened = p_.browser().opened();
+        for (const std::string& address : opened)
+            if (address.find(want) != std::string::npos) return std::nullopt;
+        if (opened.empty()) return "expected an opened address holding \"" + want + "\", but the game opened none";
+        return "expected an opened address holding \"" + want + "\", but the game opened only " + nlohmann::json(opened).dump();
+    }
+
     Failure writeText(const std::string& file, const std::string& text) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;
@@ -316,8 +381,13 @@ private:
         std::string file = w.restAfter(1);
         if (file.empty()) return std::string("needs state FILE");
         if (Failure f = noGame()) return f;
+        return writeText(file, fullState().dump(2) + "\n");
+    }
+
+    // The game's own report, with what it handed to the device: addresses opened and posts of the
+    // tweet extension.
+    nlohmann::json fullState() {
         nlohmann::json state = d_.game_->state();
-        // What the game handed to the device: addresses opened and posts of the tweet extension.
         state["opened"] = p_.browser().opened();
         state["tweets"] = nlohmann::json::array();
         for (const TweetPost& post : p_.extensions().posts()) {
@@ -325,7 +395,7 @@ private:
                                        {"pictureBytes", post.pictureBytes}, {"pictureWidth", post.pictureWidth},
                                        {"pictureHeight", post.pictureHeight}, {"address", post.address}});
         }
-        return writeText(file, state.dump(2) + "\n");
+        return state;
     }
 
     // A status report of the tweet extension's Android side, as the device would send one.

@@ -308,6 +308,8 @@ std::optional<SolidRectangle> Graphics::solidRectangle() const {
             case Op::EndFill:
                 fill = nullptr;
                 break;
+            case Op::NoLine:  // no outline: nothing is drawn (the library's shapes say so)
+                break;
             case Op::Rect:
                 if (fill == nullptr || rect) return std::nullopt;
                 rect = SolidRectangle{{std::min(c.v[0], c.v[0] + c.v[2]), std::min(c.v[1], c.v[1] + c.v[3]),

@@ -18,7 +18,7 @@ class PageAddressTest : public AdsTest, public ::testing::WithParamInterface<Ban
 TEST_P(PageAddressTest, CarriesTheSharedKeysThePageKeysAndTheSize) {
     const Banner& b = GetParam();
     Ad* ad = b.make(*ads_);
-    EXPECT_EQ(ad->adUrl, root_.domain + "/ad/kabemi/kabemi" + b.suffix +
+    EXPECT_EQ(ad->adUrl, ads_->domain + "/ad/kabemi/kabemi" + b.suffix +
                              "?app_id=142&s_h=1120&s_w=640&d_h=1120&d_w=640" + b.query + "&v_no=1.0.1&airVer=0");
     EXPECT_EQ(ad->url_width, b.width);
     EXPECT_EQ(ad->url_height, b.height);

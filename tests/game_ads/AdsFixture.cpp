@@ -5,8 +5,8 @@
 AdsTest::AdsTest(const std::string& serverConfig, const std::string& language, const std::string& device)
     : server_(std::make_unique<server_test::RunningServer>(serverConfig)),
       platform_({.device = device, .dataDir = dir_.path(), .language = language}) {
-    root_.domain = server_->server().baseUrl();
-    ads_ = std::make_unique<AdManager>(root_, root_.domain, root_.appID, root_.appPrefix, root_.vNo);
+    root_.domain = "127.0.0.1:" + std::to_string(server_->server().port());
+    ads_ = std::make_unique<AdManager>(root_, server_->server().baseUrl(), root_.appID, root_.appPrefix, root_.vNo);
     ads_->chudanGame = [this] { suspend(); };
     ads_->activeGame = [this] { resume(); };
 }

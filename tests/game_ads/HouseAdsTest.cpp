@@ -126,7 +126,7 @@ TEST_F(HouseAdsTest, AppWallOpensOverTheGameAndAVideoDiscardsIt) {
     EXPECT_EQ(footer_->view()->viewPort().y, -2000);
     ASSERT_TRUE(runUntil([&] { return wall.stat == 2; }, 60));
     EXPECT_EQ(wall.adZengamen->view()->viewPort(), (rt::Rectangle{10, 110, 620, 1000}));
-    EXPECT_EQ(wall.adUrl, root_.domain + "/prof/index_ver3.php?app_id=142&v_no=1.0.1&width=620&height=1000&airVer=0");
+    EXPECT_EQ(wall.adUrl, ads_->domain + "/prof/index_ver3.php?app_id=142&v_no=1.0.1&width=620&height=1000&airVer=0");
     platform_.tap(592, 52);
     EXPECT_FALSE(ads_->_is_disp_jishaWall());
     EXPECT_EQ(wall.x(), -3000);
@@ -159,7 +159,7 @@ TEST_F(TallWallTest, DisplayTallerThan1280IsTakenAs1280) {
     ads_->_start_jishaWall();
     Appjisha& wall = *ads_->jishaWall;
     EXPECT_EQ(wall.displaynHeight, 1280);
-    EXPECT_EQ(wall.adUrl, root_.domain + "/prof/index_ver3.php?app_id=142&v_no=1.0.1&width=620&height=1160&airVer=0");
+    EXPECT_EQ(wall.adUrl, ads_->domain + "/prof/index_ver3.php?app_id=142&v_no=1.0.1&width=620&height=1160&airVer=0");
     ASSERT_TRUE(runUntil([&] { return wall.stat == 2; }, 60));
     const rt::Rectangle area = wall.adZengamen->view()->viewPort();
     EXPECT_EQ(area.width, wall.displayWidth - 20);

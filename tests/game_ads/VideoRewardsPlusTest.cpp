@@ -342,7 +342,7 @@ class SettingsFaultTest : public AdsTest, public ::testing::WithParamInterface<S
 protected:
     SettingsFaultTest() {
         answers_.answer("/api_v1/get_reword_ver2.php", GetParam().body, "text/plain", GetParam().status);
-        root_.domain = answers_.url("");
+        root_.domain = answers_.domain();
         video_ = VideoRewardsPlus::getInstance();
         video_->create(root_, *ads_);
     }
@@ -382,11 +382,11 @@ TEST(VideoRewardIDTest, DecodesFormEncodingAndRefusesGarbage) {
 
 TEST_F(AdsTest, MovieAddressIsTheServersAnswerAsItCame) {
     MyMovie movie(platform_.http());
-    movie._get_movie_url(root_.domain, root_.appID);
+    movie._get_movie_url(ads_->domain, root_.appID);
     ASSERT_TRUE(runUntil([&] { return !movie.movie_url.empty(); }));
     EXPECT_NE(movie.movie_url.find("/vx-kabemi"), std::string::npos);
     server_.reset();
-    movie._get_movie_url(root_.domain, root_.appID);
+    movie._get_movie_url(ads_->domain, root_.appID);
     runUntil([&] { return platform_.http().inFlight() == 0; });
     EXPECT_NE(movie.movie_url.find("/vx-kabemi"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include "Popup/PopupText.h"
 #include "Popup/SharePop.h"
 #include "lib/Pro.h"
+#include "platform/web/WebView.h"
 #include "runtime/Bitmap.h"
 #include "runtime/BitmapData.h"
 #include "runtime/TextField.h"
@@ -21,6 +22,8 @@ namespace {
 
 class AnswerPopTest : public PopupTest {
 protected:
+    explicit AnswerPopTest(Server server = Server::None) : PopupTest(server) {}
+
     void open(bool correct, std::vector<int> keywords = {}, bool newWord = true, bool notNext = false) {
         popup = std::make_shared<AnswerPop>();
         scene = host(popup);
@@ -85,14 +88,18 @@ TEST_P(KeywordTest, ButtonsAppearOneSecondAfterTheEndAndAreWiredWhenOpaque) {
     EXPECT_EQ(sub->visible(), c.subShown);
     EXPECT_EQ(plate->currentFrame(), c.plateFrame);
     EXPECT_EQ(popupPart(plate.get(), "word")->currentFrame(), c.keywords[0]);
-    if (c.subShown) EXPECT_EQ(popupPart(sub.get(), "word")->currentFrame(), c.keywords[1]);
+    if (c.subShown) {
+        EXPECT_EQ(popupPart(sub.get(), "word")->currentFrame(), c.keywords[1]);
+    }
     ASSERT_TRUE(tickToLabel(AnswerPop::LABEL_CHECK_FRAME));
     EXPECT_EQ(popup->wordGetAnimeFlg, 2);
     tickToEnd();
     auto badge = popupPart(plate.get(), "newMark");
     EXPECT_EQ(badge->visible(), c.newWord);
     EXPECT_EQ(badge->isPlaying(), c.newWord);
-    if (c.subShown) EXPECT_EQ(popupPart(sub.get(), "newMark")->visible(), c.newWord) << "both badges start";
+    if (c.subShown) {
+        EXPECT_EQ(popupPart(sub.get(), "newMark")->visible(), c.newWord) << "both badges start";
+    }
     auto word = popupPart(plate.get(), "word");
     auto key = popupPart(plate.get(), "markKey");
     EXPECT_DOUBLE_EQ(key->x(), word->x() - word->width());
@@ -278,22 +285,51 @@ TEST_F(AnswerPopTest, TheBannerShowsOnlyBehindAnOpenGate) {
     open(true);
     tickToEnd();
     EXPECT_EQ(popupPart(popup.get(), "clearMC")->currentFrame(), 2) << "the layout without slot";
-    EXPECT_TRUE(rectangle.calls.empty());
+    ASSERT_NE(rectangle().view(), nullptr);
+    EXPECT_EQ(rectangle().view()->location(), "") << "no page requested";
+    EXPECT_EQ(rectangle().StartFlg, 0);
 
-    gate = true;
+    openGate();
     open(true);
     EXPECT_EQ(popupPart(popup.get(), "clearMC")->currentFrame(), 1);
-    EXPECT_EQ(rectangle.calls, std::vector<std::string>{"reload"});
+    EXPECT_NE(rectangle().view()->location(), "") << "the page is requested at the opening";
+    EXPECT_EQ(rectangle().StartFlg, 0);
     ASSERT_TRUE(tickToLabel(AnswerPop::LABEL_CHECK_FRAME2));
-    EXPECT_EQ(rectangle.calls, (std::vector<std::string>{"reload", "start"}));
-    EXPECT_EQ(rectangle.placedOn, popupPart<rt::DisplayObject>(anim().get(), "ad_rectan/awase").get());
-    EXPECT_FALSE(rectangle.placedOn->visible());
+    EXPECT_EQ(rectangle().StartFlg, 1);
+    auto awase = popupPart<rt::DisplayObject>(anim().get(), "ad_rectan/awase");
+    const rt::Point slot = awase->localToGlobal({0, 0});
+    EXPECT_EQ(rectangle().adX, static_cast<int>(slot.x)) << "placed on the popup's slot";
+    EXPECT_EQ(rectangle().adY, static_cast<int>(slot.y));
+    EXPECT_FALSE(awase->visible());
     ASSERT_TRUE(tickToLabel(AnswerPop::LABEL_CHECK_FRAME));
     tapOn(*part("toShare"));
-    EXPECT_EQ(rectangle.calls.back(), "stop") << "the web view would show above the share popup";
+    EXPECT_EQ(rectangle().StartFlg, 0) << "the web view would show above the share popup";
     tick(8);
     tapOn(*popupPart<rt::DisplayObject>(popup->sharePop.get(), "animIn/toClose"));
-    EXPECT_EQ(rectangle.calls.back(), "start");
+    EXPECT_EQ(rectangle().StartFlg, 1);
+}
+
+// With the application server running, the gate opens by itself once the interstitial's page has
+// loaded, and the banner shows its page over the popup's slot.
+class AnswerPopBannerTest : public AnswerPopTest {
+protected:
+    AnswerPopBannerTest() : AnswerPopTest(Server::Running) {}
+};
+
+TEST_F(AnswerPopBannerTest, TheRootsRectangleShowsItsPageOverTheSlot) {
+    ASSERT_TRUE(runUntil([&] { return root().sinsaCheck(); })) << "the interstitial's page opens the gate";
+    open(true);
+    ASSERT_TRUE(tickToLabel(AnswerPop::LABEL_CHECK_FRAME2));
+    ASSERT_TRUE(runUntil([&] { return rectangle().is_start(); }));
+    auto awase = popupPart<rt::DisplayObject>(anim().get(), "ad_rectan/awase");
+    const rt::Point slot = awase->localToGlobal({0, 0});
+    const rt::Rectangle shown = rectangle().view()->viewPort();
+    EXPECT_EQ(shown.x, static_cast<int>(slot.x));
+    EXPECT_EQ(shown.y, static_cast<int>(slot.y));
+    EXPECT_EQ(shown.width, 540);
+    EXPECT_EQ(shown.height, 450);
+    EXPECT_NE(rectangle().view()->location().find("/ad/kabemi/kabemi_600_500.php?app_id=142"), std::string::npos);
+    EXPECT_NE(rectangle().view()->location().find("&width=540"), std::string::npos);
 }
 
 TEST_F(AnswerPopTest, WhileSharingTheResultButtonsDoNothing) {
@@ -335,7 +371,7 @@ TEST_F(AnswerPopTest, TheLinePopupOpensOnceAndClosingBothFreesTheButtons) {
 }
 
 TEST_F(AnswerPopTest, ALongTextShowsItsMarkerThatReachesTheTrackEndWithTheText) {
-    gate = true;  // the small box beside the picture
+    openGate();  // the small box beside the picture
     Pro::currentStageNo = 1;
     open(true);
     tickToEnd();
@@ -356,7 +392,7 @@ TEST_F(AnswerPopTest, ALongTextShowsItsMarkerThatReachesTheTrackEndWithTheText) 
 }
 
 TEST_F(AnswerPopTest, TheStoryScrollsUnderTheFinger) {
-    gate = true;
+    openGate();
     Pro::currentStageNo = 1;
     open(true);
     tickToEnd();

@@ -8,6 +8,7 @@
 #include "Popup/PopupText.h"
 #include "SaveDataManager.h"
 #include "lib/Pro.h"
+#include "platform/video/VideoPlayer.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 class HintPopTest : public PopupTest {
 protected:
+    explicit HintPopTest(Server server = Server::None) : PopupTest(server) {}
+
     // A new popup for each opening, as the game screen makes it.
     std::shared_ptr<HintPop> openHint() {
         auto popup = std::make_shared<HintPop>();
@@ -98,6 +101,42 @@ TEST_F(HintPopTest, CloseIsRefusedWhileOpeningAndTakenAtRest) {
     EXPECT_EQ(popup->popStat, BasePopup::STAT_CLOSING);
     tick(5);
     EXPECT_EQ(scene->closes, 1);
+}
+
+// The game's own mediation, its settings from the application server: a simulated network plays
+// a video of about five seconds, during which the game is suspended.
+class HintPopVideoTest : public HintPopTest {
+protected:
+    HintPopVideoTest() : HintPopTest(Server::Running) {}
+
+    SceneVideos& videos() const { return *root().videoRewards; }
+    bool playThrough(const HintPop& popup, bool closeEarly) {
+        tapPart(popup, "toPlay");
+        if (!videos().isVideoPlaying()) return false;
+        EXPECT_EQ(root().chudanFlg, 1) << "the game waits behind the video";
+        if (closeEarly) {
+            tick();
+            tap(platform::VideoPlayer::kCloseX, platform::VideoPlayer::kCloseY);
+        }
+        return runUntil([&] { return !videos().isVideoPlaying(); }, 24 * 10);
+    }
+};
+
+TEST_F(HintPopVideoTest, OnlyAVideoWatchedToItsEndUnlocksTheHint) {
+    ASSERT_TRUE(runUntil([&] { return videos().isAdAvailable(); }, 24 * 10)) << "the networks have videos";
+    Pro::currentStageNo = 3;
+    auto popup = openHint();
+    ASSERT_EQ(page(*popup), HintPop::FRAME_OK_PLAY_DOUGA);
+    tick(8);
+    ASSERT_TRUE(playThrough(*popup, true));
+    EXPECT_EQ(root().chudanFlg, 0) << "the game goes on after the video";
+    EXPECT_EQ(page(*popup), HintPop::FRAME_OK_PLAY_DOUGA);
+    EXPECT_FALSE(root().saveData->getHintData(3));
+    ASSERT_TRUE(runUntil([&] { return videos().isAdAvailable(); }, 24 * 10));
+    ASSERT_TRUE(playThrough(*popup, false));
+    EXPECT_EQ(page(*popup), HintPop::FRAME_VIEW_HINT);
+    EXPECT_TRUE(root().saveData->getHintData(3));
+    EXPECT_EQ(root().chudanFlg, 0);
 }
 
 TEST_F(HintPopTest, DecliningClosesLikeTheCloseButton) {

@@ -1,12 +1,14 @@
 #include "PopupFixture.h"
 
 #include "Popup/BasePopup.h"
-#include "Popup/PopupLinks.h"
+#include "common/GameAdverts.h"
 #include "lib/Pro.h"
 #include "lib/SoundMaster.h"
-#include "system/sound/MySound.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
+#include "server/ServerHarness.h"
+#include "system/ads/AdManager.h"
+#include "system/sound/MySound.h"
 #include "system/text/TextManager.h"
 
 BasePopup::CloseFunc PopupHost::closeFunc() {
@@ -33,31 +35,33 @@ void PopupHost::_popup_loop() {
     if (step) stepResults.push_back(step());
 }
 
-void FakeShareFront::setShare(rt::TextField& field, const std::string& text) {
-    shared = text;
-    field.setText("カベミミ\r" + text);
-}
-
-void FakeShareFront::copyShare(const rt::TextField& field) { clipboard = field.text(); }
-
-PopupTest::PopupTest()
-    : device_(std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir_.path()})) {
+PopupTest::PopupTest(Server server) {
     static bool libraryLoaded = rt::Library::shared().loadInstalled(KABEMI_INSTALLED_DIR) || true;
     (void)libraryLoaded;
-    root_ = std::make_unique<Main>(device_->services());
+    MainSetup setup;
+    setup.makeAdManager = makeGameAdManager;
+    if (server == Server::Running) {
+        server_ = std::make_unique<server_test::RunningServer>();
+        setup.domain = "127.0.0.1:" + std::to_string(server_->server().port());
+        setup.makeVideoRewards = makeGameVideoRewards;
+    }
+    device_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir_.path()});
+    root_ = std::make_unique<Main>(device_->services(), std::move(setup));
+    if (server == Server::None) root_->videoRewards = &video;
     root_->textManager->addFile(Pro::QUEST_FILE);
     root_->textManager->addFile(Pro::WORDS_FILE);
     root_->pro->onCompleteLoader();
     Pro::currentStageNo = 1;
-    PopupLinks& links = PopupLinks::shared();
-    links.videoRewards = &video;
-    links.ad_rectan_540 = &rectangle;
-    links.myTW = &share;
-    links.sinsaCheck = [this] { return gate; };
-    links.toEndingScene = [this] { ++endings; };
 }
 
-PopupTest::~PopupTest() { PopupLinks::shared() = PopupLinks{}; }
+PopupTest::~PopupTest() = default;
+
+void PopupTest::openGate() const { static_cast<AdManager&>(*root_->adManager).checkOKFlg = 1; }
+
+bool PopupTest::runUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) tick();
+    return done();
+}
 
 void PopupTest::tapOn(const rt::DisplayObject& object) {
     rt::Rectangle r = object.getBounds(object.root());

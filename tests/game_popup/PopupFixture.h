@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "Main.h"
-#include "Popup/IFRectangleAd.h"
-#include "Popup/IFRewardVideo.h"
-#include "Popup/IFShareFront.h"
 #include "common/BaseScene.h"
 #include "platform/HeadlessPlatform.h"
 #include "runtime/Sprite.h"
 #include "support/TempDir.h"
+#include "system/ads/Ad.h"
+#include "system/scene/SceneVideos.h"
+
+namespace server_test {
+class RunningServer;
+}
 
 #include "Popup/BasePopup.h"
 
@@ -42,8 +45,13 @@ protected:
     void _popup_loop() override;
 };
 
-struct FakeRewardVideo : IFRewardVideo {
-    bool isAdAvailable() override { return available; }
+struct FakeRewardVideo : SceneVideos {
+    bool isVideoPlaying() const override { return !!pending; }
+    bool isAdAvailable() const override { return available; }
+    bool isAdAvailable_Inter() const override { return false; }
+    bool playAd_Inter(std::function<void(bool)>) override { return false; }
+    void _all_event_cancel() override {}
+    void videoNGFukki() override {}
     bool playAd(std::function<void(bool)> onAdViewed) override {
         ++plays;
         pending = std::move(onAdViewed);
@@ -60,35 +68,14 @@ struct FakeRewardVideo : IFRewardVideo {
     std::function<void(bool)> pending;
 };
 
-struct FakeRectangleAd : IFRectangleAd {
-    void _reload_sec_over() override { calls.push_back("reload"); }
-    void _start(rt::DisplayObject& placeholder) override {
-        calls.push_back("start");
-        placedOn = &placeholder;
-    }
-    void _stop() override { calls.push_back("stop"); }
-    std::vector<std::string> calls;
-    rt::DisplayObject* placedOn = nullptr;
-};
-
-struct FakeShareFront : IFShareFront {
-    void setShare(rt::TextField& field, const std::string& text) override;
-    void copyShare(const rt::TextField& field) override;
-    void _fb_kidou() override { calls.push_back("fb"); }
-    void _tw_kidou() override { calls.push_back("tw"); }
-    void _line_kidou() override { calls.push_back("line"); }
-    void _line_friend() override { calls.push_back("friend"); }
-    void _review() override { calls.push_back("review"); }
-    std::vector<std::string> calls;
-    std::string shared;
-    std::string clipboard;
-};
-
-// The game's root on a headless device with the real library and story files; the popups'
-// outside services are test doubles wired through PopupLinks.
+// The game's root on a headless device with the real library and story files and the game's ad
+// manager with its banners (its store-review gate shut until openGate). Without a server the ad
+// pages fail and the video mediation is a test double; with one, the application server runs on
+// a loopback port and the game's own mediation plays its simulated networks.
 class PopupTest : public ::testing::Test {
 protected:
-    PopupTest();
+    enum class Server { None, Running };
+    explicit PopupTest(Server server = Server::None);
     ~PopupTest() override;
 
     void tick(int n = 1) { device_->ticks(n); }
@@ -102,18 +89,23 @@ protected:
     std::shared_ptr<PopupHost> host(std::shared_ptr<BasePopup> popup);
 
     Main& root() const { return *root_; }
+    Ad& rectangle() const { return *root_->ad_rectan_540; }
+    // What an acceptable ad page loading does to the ad manager.
+    void openGate() const;
+    // Ticks until `done` holds or `limit` ticks have passed; whether it held.
+    bool runUntil(const std::function<bool()>& done, int limit = 480);
+    // The addresses handed to the system browser.
+    const std::vector<std::string>& opened() { return device_->browser().opened(); }
     // The sound effects sounding now; quiet() stops them all.
     std::vector<std::string> effectsSounding() const;
     void quiet() const;
 
     FakeRewardVideo video;
-    FakeRectangleAd rectangle;
-    FakeShareFront share;
-    bool gate = false;
-    int endings = 0;
 
 private:
     TempDir dir_{"popup"};
+    // The server outlives the device, so that stopping it never waits on an open connection.
+    std::unique_ptr<server_test::RunningServer> server_;
     std::unique_ptr<platform::HeadlessPlatform> device_;
     std::unique_ptr<Main> root_;
 };

@@ -52,17 +52,18 @@ TEST_P(ReviewPathTest, EveryWayToTheLastPageAnswersTheRequestForGood) {
     }
     EXPECT_EQ(page(), ReviewPop::REVIEW_FRAME_END);
     EXPECT_EQ(stored(), 1);
-    EXPECT_EQ(share.calls, GetParam().opened);
+    EXPECT_EQ(opened(), GetParam().opened);
     // Stored in the database too: a fresh start of the store reads it back.
     MySqlLite::releaseAll();
     EXPECT_EQ(MySqlLite::getLocal(root().appPrefix)->data[ReviewPop::REVIEW_KEY].toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ReviewPathTest,
-                         ::testing::Values(PathCase{"not_really", {"toEnd1"}, {}}, PathCase{"later", {"toEnd2"}, {}},
-                                           PathCase{"review", {"toNext", "toReview"}, {"review"}},
-                                           PathCase{"no_review", {"toNext", "toEnd"}, {}}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReviewPathTest,
+    ::testing::Values(PathCase{"not_really", {"toEnd1"}, {}}, PathCase{"later", {"toEnd2"}, {}},
+                      PathCase{"review", {"toNext", "toReview"}, {"http://127.0.0.1/api_v1/review.php?app_id=142"}},
+                      PathCase{"no_review", {"toNext", "toEnd"}, {}}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReviewPopTest, ButtonsDoNothingWhileOpening) {
     scene->reserve();

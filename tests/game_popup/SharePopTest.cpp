@@ -37,8 +37,8 @@ protected:
 TEST_F(SharePopTest, AColouredResultIsSharedWithoutAnyMarkup) {
     open("「" + Pro::colorCodeBack() + "冷蔵庫の中" + Pro::colorCodeFront() + "かよ」\r" + Pro::colorCodeBack() + "鍵" +
          Pro::colorCodeFront());
-    EXPECT_EQ(share.shared, "「冷蔵庫の中かよ」\r鍵");
     auto box = popupPart<rt::TextField>(popup.get(), "animIn/shareText/boyaki");
+    EXPECT_NE(box->text().find("「冷蔵庫の中かよ」\r鍵"), std::string::npos) << box->text();
     EXPECT_EQ(box->text().find('<'), std::string::npos);
 }
 
@@ -77,7 +77,10 @@ TEST_F(SharePopTest, CopyingTwiceRestartsTheNoticeAndCopiesTheBox) {
     EXPECT_EQ(notice->currentFrame(), 7);
     tapButton("toCopy");
     EXPECT_EQ(notice->currentFrame(), 2);
-    EXPECT_EQ(share.clipboard, popupPart<rt::TextField>(popup.get(), "animIn/shareText/boyaki")->text());
+    std::string copied = popupPart<rt::TextField>(popup.get(), "animIn/shareText/boyaki")->text();
+    // The clipboard takes the line break after the heading as the system's own.
+    copied[copied.find('\r')] = '\n';
+    EXPECT_EQ(device().clipboard().text(), copied);
     tick(40);
     EXPECT_EQ(notice->currentFrame(), 32);
 }
@@ -86,7 +89,7 @@ TEST_F(SharePopTest, AppButtonsOpenTheirAppsAndThePopupStays) {
     open("text");
     for (const char* name : {"toFacebook", "toTwitter", "toLine"}) tapButton(name);
     tapButton("toLineat");
-    EXPECT_EQ(share.calls, (std::vector<std::string>{"fb", "tw", "line"}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"fb://messaging", "twitter://post?message=", "line://nv/chat"}));
     EXPECT_EQ(lineOpens, 1);
     EXPECT_EQ(popup->popStat, BasePopup::STAT_IDLE);
 }
@@ -115,7 +118,7 @@ TEST_F(LineAtPopTest, OpensTheFriendPageAndHidesAtOnceForTheSelectScreen) {
     owner->reserve();
     tick(8);
     tapOn(*popupPart<rt::DisplayObject>(line.get(), "animIn/toFriends"));
-    EXPECT_EQ(share.calls, std::vector<std::string>{"friend"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"http://127.0.0.1/vx-friend?142-banner"});
     tapOn(*popupPart<rt::DisplayObject>(line.get(), "animIn/toClose"));
     EXPECT_EQ(owner->closes, 1);
     EXPECT_FALSE(line->visible());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PopupFixture.h"
+#include "EndingScene.h"
 #include "Popup/EndPop.h"
 #include "Popup/KeyWordComment.h"
 #include "Popup/LineAtPop.h"
@@ -17,6 +18,8 @@
 #include "runtime/TextField.h"
 #include "system/input/DummySprite.h"
 #include "system/input/MyClickManager.h"
+#include "system/scene/SceneController.h"
+#include "system/scene/SceneKind.h"
 
 namespace {
 
@@ -246,6 +249,7 @@ TEST_F(QuistionPopTest, ShowsTheCurrentQuestionAndItsNumber) {
 class EndPopTest : public PopupTest {};
 
 TEST_F(EndPopTest, TheEndingButtonStartsTheEndingEvenWhileOpening) {
+    root().sceneController->registScence(SceneKind::of<EndingScene>(EndingScene::CLASS_NAME));
     auto popup = std::make_shared<EndPop>();
     auto scene = host(popup);
     scene->open = [&](BasePopup::CloseFunc f) { popup->_set(std::move(f)); };
@@ -253,11 +257,14 @@ TEST_F(EndPopTest, TheEndingButtonStartsTheEndingEvenWhileOpening) {
     root().pro->directEndingFlg = true;
     scene->reserve();
     tick(2);
+    ASSERT_FALSE(root().sceneController->changing());
     tapOn(*popupPart<rt::DisplayObject>(popup.get(), "animIn/toEnding"));
-    EXPECT_EQ(endings, 1);
+    EXPECT_TRUE(root().sceneController->changing()) << "the change to the ending is under way";
     EXPECT_FALSE(root().pro->directEndingFlg) << "the ending is seen as the first, complete viewing";
     EXPECT_NE(popup->popStat, BasePopup::STAT_CLOSING) << "the popup stays open";
     EXPECT_EQ(scene->closes, 0);
+    ASSERT_TRUE(runUntil([&] { return root().sceneController->getStartScene() != nullptr; }, 96));
+    EXPECT_EQ(root().sceneController->getStartClass().name(), EndingScene::CLASS_NAME);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "../../src/app/Commands.h"
 #include "../../src/app/GameServer.h"
 #include "../../src/app/RunningGame.h"
+#include "GameScene.h"
 #include "ShellTestSupport.h"
 #include "common/RegistScenes.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/ScriptDriver.h"
 #include "support/TempDir.h"
+#include "system/scene/SceneController.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, ServerAddress,
 // The program's order: the server first, then the device, then the game on both.
 class GameProgram : public ::testing::Test {
 protected:
+    // The program's options as `--no-server` sets them.
+    static app::Options withoutServer() {
+        app::Options options;
+        options.noServer = true;
+        return options;
+    }
     Main& start(const app::Options& options) {
         server = std::make_unique<app::GameServer>(app::GameServer::choose(options, dir / "data"));
         device = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir / "data"});
@@ -102,7 +110,7 @@ TEST_F(GameProgram, UsesAnotherServerOrNone) {
 }
 
 TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
-    start({.noServer = true});
+    start(withoutServer());
     EXPECT_EQ(game->sceneName(), "");
     EXPECT_EQ(game->popupName(), "");
     EXPECT_EQ(game->storeValue("ini"), "1");
@@ -112,6 +120,14 @@ TEST_F(GameProgram, AnswersTheDriverFromTheRoot) {
     EXPECT_TRUE(state["store"].contains("op"));
     // The start-up ends by changing to the title, which no frame has run yet.
     EXPECT_EQ(state["changing"], true);
+}
+
+TEST_F(GameProgram, NamesThePopupOpenOnTheGameScreen) {
+    Main& root = start(withoutServer());
+    root.sceneController->toScene(SceneKind::named(GameScene::SCENE_NAME));
+    for (int i = 0; i < 400 && game->popupName().empty(); ++i) device->tick();
+    EXPECT_EQ(game->popupName(), "QuistionPop") << "the question opens after the room's start animation";
+    EXPECT_EQ(game->state()["popup"], "QuistionPop");
 }
 
 class DriverScript : public ::testing::TestWithParam<const char*> {};

@@ -115,7 +115,9 @@ TEST_P(SlowDevice, BelowTwentyFramesASecondTheSceneNeverStarts) {
         started = controller().getStartScene() != nullptr;
     }
     EXPECT_EQ(started, GetParam().starts);
-    if (!GetParam().starts) EXPECT_EQ(loading().currentFrame(), SceneController::LOADING_HOLD_FRAME);
+    if (!GetParam().starts) {
+        EXPECT_EQ(loading().currentFrame(), SceneController::LOADING_HOLD_FRAME);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SlowDevice,

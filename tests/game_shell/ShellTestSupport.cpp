@@ -51,22 +51,70 @@ void registerTestScenes(SceneController& controller) {
 
 void FakeAds::useInterMovie(std::function<void()> check, std::function<void(bool)> start, std::function<void()> end) {
     interMovie = true;
+    calls.push_back("use inter movie");
     check_ = std::move(check);
     start_ = std::move(start);
     end_ = std::move(end);
 }
 
-void FakeAds::callMovieInterFunctionCheck() {
+void FakeAds::useJishaWall(std::shared_ptr<rt::DisplayObject> haikei, std::shared_ptr<rt::DisplayObject> closeButton,
+                           std::shared_ptr<rt::DisplayObject> title) {
+    calls.push_back(haikei && closeButton && title ? "use app wall with its pictures"
+                                                   : "use app wall without pictures");
+}
+
+void FakeAds::setSceneChangeDispCnt(int count) {
+    kirikaeMax = count;
+    calls.push_back("scene change count " + std::to_string(count));
+}
+
+void FakeAds::setSceneChangeDispSec(int seconds) {
+    disp = seconds;
+    calls.push_back("scene change seconds " + std::to_string(seconds));
+}
+
+void FakeAds::setHouchiDispSec(int seconds) {
+    houchiSec = seconds;
+    calls.push_back("idle seconds " + std::to_string(seconds));
+}
+
+void FakeAds::setSceneChangeOn(bool on) {
+    sceneChangeOn = on;
+    calls.push_back(std::string("scene change ") + (on ? "on" : "off"));
+}
+
+void FakeAds::setHouchiOn(bool on) {
+    houchiOn = on;
+    calls.push_back(std::string("idle ") + (on ? "on" : "off"));
+}
+
+void FakeAds::setChudanFukkiOn(bool on) {
+    chudanFukkiOn = on;
+    calls.push_back(std::string("resume ") + (on ? "on" : "off"));
+}
+
+// The shell needs no banner of its own: the screens and popups start them.
+Ad* FakeAds::addFotter() {
+    calls.push_back("footer");
+    return nullptr;
+}
+
+Ad* FakeAds::addRectangle(int width) {
+    calls.push_back("rectangle " + std::to_string(width));
+    return nullptr;
+}
+
+void FakeAds::movieInterCheck() {
     calls.push_back("check");
     if (check_) check_();
 }
 
-void FakeAds::callMovieInterFunctionStart(bool video) {
+void FakeAds::movieInterStart(bool video) {
     calls.push_back(video ? "start video" : "start web");
     if (start_) start_(video);
 }
 
-void FakeAds::callMovieInterFunctionEnd() {
+void FakeAds::movieInterEnd() {
     calls.push_back("end");
     if (end_) end_();
 }

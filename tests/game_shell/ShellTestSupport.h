@@ -65,55 +65,73 @@ void registerTestScenes(SceneController& controller);
 
 // The ad manager's side as the shell sees it, with the pacing rules of the real one: the
 // interstitial shows only through an open store-review gate, and every showing clears the counters.
+// The set-up calls are written into `calls` in their order.
 class FakeAds : public SceneAds {
 public:
-    explicit FakeAds(const platform::Clock& clock) : clock_(clock), lastCM(clock.unixSeconds()) {}
+    explicit FakeAds(const platform::Clock& clock) : lastCM(clock.unixSeconds()), clock_(clock) {}
 
+    void useJishaZengamen(double alpha) override {
+        houseAdAlpha = alpha;
+        calls.push_back("use house ad");
+    }
+    void useJishaWall(std::shared_ptr<rt::DisplayObject> haikei, std::shared_ptr<rt::DisplayObject> closeButton,
+                      std::shared_ptr<rt::DisplayObject> title) override;
+    void useInterAdMC() override { calls.push_back("use interstitial"); }
     void useInterMovie(std::function<void()> check, std::function<void(bool)> start,
                        std::function<void()> end) override;
-    void setSceneChangeDispCnt(int count) override { kirikaeMax = count; }
-    void setSceneChangeDispSec(int seconds) override { disp = seconds; }
-    void setHouchiDispSec(int seconds) override { houchiSec = seconds; }
-    void setSceneChangeOn(bool on) override { sceneChangeOn = on; }
-    void setHouchiOn(bool on) override { houchiOn = on; }
-    void setChudanFukkiOn(bool on) override { chudanFukkiOn = on; }
+    void setSceneChangeDispCnt(int count) override;
+    void setSceneChangeDispSec(int seconds) override;
+    void setHouchiDispSec(int seconds) override;
+    void setSceneChangeOn(bool on) override;
+    void setHouchiOn(bool on) override;
+    void setChudanFukkiOn(bool on) override;
+    Ad* addFotter() override;
+    Ad* addRectangle(int width) override;
     bool sinsaCheck() const override { return sinsa; }
     bool getSceneChangeOn() const override { return sceneChangeOn; }
     bool getChudanFukkiOn() const override { return chudanFukkiOn; }
     void interAdCntAdd() override { ++kirikaeNow; }
-    int kirikaeCntNow() const override { return kirikaeNow; }
-    int kirikaeCntMax() const override { return kirikaeMax; }
-    int dispSec() const override { return disp; }
-    std::int64_t lastCMTime() const override { return lastCM; }
+    int get_kirikaeCntNow() const override { return kirikaeNow; }
+    int get_kirikaeCntMax() const override { return kirikaeMax; }
+    int get_dispSec() const override { return disp; }
+    std::int64_t get_lastCMTime() const override { return lastCM; }
     void setLastCMTime(std::int64_t s) override { lastCM = s; }
     void clear() override;
     bool useInterMovie() const override { return interMovie; }
-    void callMovieInterFunctionCheck() override;
-    void callMovieInterFunctionStart(bool video) override;
-    void callMovieInterFunctionEnd() override;
+    void movieInterCheck() override;
+    void movieInterStart(bool video) override;
+    void movieInterEnd() override;
     bool _is_disp_interAdMC() const override { return interShown; }
     bool _start_interAdMC() override;
     void _stop_interAdMC() override { interShown = false; }
     std::shared_ptr<rt::DisplayObject> interAdMCView() const override { return panel; }
     void interAdMCPageActive() override { calls.push_back("page active"); }
     bool _is_disp_jishaZengamen() const override { return zengamenShown; }
+    void _start_jishaZengamen() override {
+        zengamenShown = true;
+        ++zengamen;
+    }
     void _stop_jishaZengamen() override { zengamenShown = false; }
+    void _start_jishaWall() override { calls.push_back("app wall"); }
     void _stop_jishaWall() override {}
-    int zengamenCnt() const override { return zengamen; }
+    int get_zengamenCnt() const override { return zengamen; }
     void setZengamenCnt(int c) override { zengamen = c; }
     void _adChudanAll() override { calls.push_back("banners suspended"); }
     void _adActiveAll() override { calls.push_back("banners active"); }
     void _adStopAll() override { calls.push_back("banners stopped"); }
-    int fukki_no_ad() const override { return fukkiNoAd; }
+    int get_fukki_no_ad() const override { return fukkiNoAd; }
     void setFukki_no_ad(int f) override { fukkiNoAd = f; }
-    int auto_active_ng() const override { return autoActiveNg; }
+    int get_auto_active_ng() const override { return autoActiveNg; }
     void adNGFukki() override {}
+    void _videoStart() override { calls.push_back("video start"); }
+    void _videoEnd() override { calls.push_back("video end"); }
     void setAd_id(const std::string&) override {}
 
     // Closes the panel the way its close button does.
     void closePanel();
     int count(const std::string& call) const;
 
+    double houseAdAlpha = 0;
     bool sinsa = true;
     bool sceneChangeOn = true;
     bool chudanFukkiOn = false;
@@ -144,6 +162,8 @@ private:
 class FakeVideos : public SceneVideos {
 public:
     bool isVideoPlaying() const override { return playing; }
+    bool isAdAvailable() const override { return false; }
+    bool playAd(std::function<void(bool)>) override { return false; }
     bool isAdAvailable_Inter() const override { return available; }
     bool playAd_Inter(std::function<void(bool)> ended) override;
     void _all_event_cancel() override { ++cancels; }

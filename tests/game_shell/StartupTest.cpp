@@ -102,6 +102,35 @@ TEST_F(StartupAdverts, TheOccasionsStayOffUntilTheTitleHasStartedOnce) {
     EXPECT_EQ(startedName(), "");
 }
 
+TEST_F(StartupAdverts, SetsTheAdManagerUpInTheOrderOfTheStartUpThenTakesTheVideoMediation) {
+    std::vector<std::string> setUpWhenVideos;
+    bool changingWhenVideos = true;
+    root_.reset();
+    device_ = std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{.dataDir = dir / "data"});
+    MainSetup setup;
+    setup.registerScenes = registerTestScenes;
+    setup.makeAdManager = [this](Main& root) {
+        auto made = std::make_unique<FakeAds>(root.services().clock);
+        ads = made.get();
+        return made;
+    };
+    setup.makeVideoRewards = [&](Main& root) -> SceneVideos* {
+        setUpWhenVideos = ads->calls;
+        changingWhenVideos = root.sceneController->changing();
+        return &videos;
+    };
+    root_ = std::make_unique<Main>(device_->services(), setup);
+    EXPECT_EQ(setUpWhenVideos,
+              (std::vector<std::string>{"use house ad", "use app wall with its pictures", "use interstitial",
+                                        "use inter movie", "scene change count 5", "scene change seconds 120",
+                                        "idle seconds 60", "scene change off", "idle off", "resume off", "footer",
+                                        "rectangle 540"}));
+    EXPECT_DOUBLE_EQ(ads->houseAdAlpha, 0.6);
+    EXPECT_FALSE(changingWhenVideos) << "the mediation comes before the change to the title";
+    EXPECT_EQ(root().videoRewards, &videos);
+    EXPECT_TRUE(controller().changing());
+}
+
 TEST_F(StartupAdverts, TheControllersPacingCheckReachesTheRootsPacing) {
     startWithAds();
     ASSERT_GT(ticksUntilStarted(), 0);

@@ -216,7 +216,9 @@ TEST_P(AndroidVideo, QuitsOnlyAfterTheDoubledLimit) {
     device().advance(static_cast<std::uint64_t>(GetParam() - 1) * 1000);
     tick();  // one suspended second
     EXPECT_EQ(loop().quitRequested().has_value(), GetParam() >= 1800);
-    if (GetParam() >= 1800) EXPECT_EQ(videos.cancels, 1);
+    if (GetParam() >= 1800) {
+        EXPECT_EQ(videos.cancels, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SecondsAway, AndroidVideo, ::testing::Values(900, 1799, 1800));

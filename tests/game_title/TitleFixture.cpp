@@ -1,5 +1,8 @@
 #include "TitleFixture.h"
 
+#include "EndingScene.h"
+#include "GameScene.h"
+#include "TitleScene.h"
 #include "common/RegistScenes.h"
 #include "runtime/Stage.h"
 #include "system/scene/SceneController.h"
@@ -24,8 +27,14 @@ void TitleTest::start(bool withSelect, const std::string& profile) {
     root_->sceneController = std::make_unique<SceneController>(*root_, ads);
     root_->sceneController->set_fps_ok_per(80);
     root_->sceneController->set_fps_ok_sec(1);
-    registGameScenes(*root_->sceneController);
-    if (withSelect) root_->sceneController->registScence(selectKind());
+    SceneController& controller = *root_->sceneController;
+    if (withSelect) {
+        registGameScenes(controller);
+    } else {
+        controller.registScence(SceneKind::of<TitleScene>(TitleScene::CLASS_NAME));
+        controller.registScence(SceneKind::of<GameScene>(GameScene::SCENE_NAME));
+        controller.registScence(SceneKind::of<EndingScene>(EndingScene::CLASS_NAME));
+    }
     root_->toTitleScene();
 }
 

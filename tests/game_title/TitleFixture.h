@@ -8,12 +8,11 @@
 
 #include "Main.h"
 #include "ShellTestSupport.h"
-#include "common/TitleAdverts.h"
 #include "platform/HeadlessPlatform.h"
 #include "support/TempDir.h"
 
 // The shell's ad manager side with the title's: it records what the title switches and opens.
-class TitleFakeAds : public FakeAds, public TitleAdverts {
+class TitleFakeAds : public FakeAds {
 public:
     using FakeAds::FakeAds;
     void setSceneChangeOn(bool on) override { calls.push_back(std::string("scene change ") + (on ? "on" : "off")); }
@@ -23,18 +22,18 @@ public:
         calls.push_back("house ad");
         ++zengamen;
     }
-    void _start_jishaWall() override { calls.push_back("app wall"); }
 };
 
-// The game's root on a headless device with the real title and ending screens, a stand-in select
-// screen when asked for, and an ad manager that records the title's calls.
+// The game's root on a headless device with the game's screens (or all of them but the select
+// screen, when asked to go without) and an ad manager that records the title's calls.
 class TitleTest : public ::testing::Test {
 protected:
     static constexpr const char* kDomain = "127.0.0.1:8765";
 
     void TearDown() override;
 
-    // A root on the data folder (kept between starts), its first change under way.
+    // A root on the data folder (kept between starts), its first change under way; without
+    // `withSelect` the select screen is not registered.
     void start(bool withSelect = true, const std::string& profile = "android");
     // Ticks until the named scene runs uncovered; false after `limit` ticks.
     bool runUntilStarted(const std::string& name, int limit = 240);

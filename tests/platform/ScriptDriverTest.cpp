@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -35,9 +36,15 @@ public:
         if (key == "ini") return "1";
         return std::nullopt;
     }
-    nlohmann::json state() const override { return {{"scene", scene}, {"popup", popup}, {"store", {{"ini", "1"}}}}; }
+    nlohmann::json state() const override {
+        nlohmann::json s = {{"scene", scene}, {"popup", popup}, {"store", {{"ini", "1"}}}};
+        if (more) s.update(more());
+        return s;
+    }
     std::string scene = "TitleScene";
     std::string popup;
+    // Further keys of the state, asked anew each time.
+    std::function<nlohmann::json()> more;
 };
 
 // A small screen: Main holds a menu with a start button, and a popup that appears after 10
@@ -194,6 +201,55 @@ TEST_F(ScriptDriverTest, GameQuestionsGoToItsHooks) {
     EXPECT_EQ(said, "test.txt:1: expect scene GameScene: expected scene GameScene, but the scene is TitleScene\n");
     EXPECT_EQ(run("expect store op 1", &game), 1);
     EXPECT_EQ(said, "test.txt:1: expect store op 1: expected store key op to be \"1\", but it is absent\n");
+}
+
+TEST_F(ScriptDriverTest, StateValuesAreFoundByTheirPathAndAwaited) {
+    FakeGame game;
+    game.more = [this] {
+        return nlohmann::json{{"adverts", {{"sinsaCheck", frames >= 10}, {"name", "two words"}}}, {"list", {3, "x"}}};
+    };
+    EXPECT_EQ(run("expect state adverts/sinsaCheck false\n"
+                  "until state adverts/sinsaCheck true 20\n"
+                  "expect state list/0 3\n"
+                  "expect state list/1 x\n"
+                  "expect state adverts/name two words\n"
+                  "expect state scene TitleScene\n",
+                  &game),
+              0)
+        << said;
+    EXPECT_EQ(frames, 10) << "until stops as soon as the value is there";
+    struct Case {
+        std::string script, message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"expect state adverts/missing 1",
+              "test.txt:1: expect state adverts/missing 1: expected state adverts/missing to be \"1\", but it is "
+              "absent\n"},
+             {"expect state list/2 3",
+              "test.txt:1: expect state list/2 3: expected state list/2 to be \"3\", but it is absent\n"},
+             {"expect state scene/x 3",
+              "test.txt:1: expect state scene/x 3: expected state scene/x to be \"3\", but it is absent\n"},
+             {"until state adverts/sinsaCheck maybe 3",
+              "test.txt:1: until state adverts/sinsaCheck maybe 3: state adverts/sinsaCheck did not become \"maybe\" "
+              "within 3 frames: expected state adverts/sinsaCheck to be \"maybe\", but it is \"true\"\n"},
+             {"until state adverts/sinsaCheck", "test.txt:1: until state adverts/sinsaCheck: needs until state KEY VALUE [FRAMES]\n"},
+         }) {
+        EXPECT_EQ(run(c.script, &game), 1) << c.script;
+        EXPECT_EQ(said, c.message);
+    }
+    EXPECT_EQ(run("expect state scene TitleScene"), 1) << "the state is the game's";
+    EXPECT_NE(said.find("no game is loaded"), std::string::npos) << said;
+}
+
+TEST_F(ScriptDriverTest, ExpectOpenedLooksForTheTextInTheAddressesTheGameOpened) {
+    EXPECT_EQ(run("expect opened page=fotter"), 1);
+    EXPECT_EQ(said, "test.txt:1: expect opened page=fotter: expected an opened address holding \"page=fotter\", but "
+                    "the game opened none\n");
+    p.browser().open("http://127.0.0.1:8080/ad/kabemi/landing.php?page=fotter");
+    EXPECT_EQ(run("expect opened page=fotter\nexpect opened http://127.0.0.1:"), 0) << said;
+    EXPECT_EQ(run("expect opened page=header"), 1);
+    EXPECT_EQ(said, "test.txt:1: expect opened page=header: expected an opened address holding \"page=header\", but "
+                    "the game opened only [\"http://127.0.0.1:8080/ad/kabemi/landing.php?page=fotter\"]\n");
 }
 
 TEST_F(ScriptDriverTest, SuspendResumeAndAdvanceReachTheDeviceAndTheClock) {

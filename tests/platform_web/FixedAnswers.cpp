@@ -27,4 +27,6 @@ std::string FixedAnswers::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::string FixedAnswers::domain() const { return "127.0.0.1:" + std::to_string(port_); }
+
 }  // namespace web_test

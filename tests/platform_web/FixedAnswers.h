@@ -16,6 +16,8 @@ public:
     ~FixedAnswers();
     void answer(const std::string& path, std::string body, std::string type = "text/html", int status = 200);
     std::string url(const std::string& path) const;
+    // "127.0.0.1:<port>", the form of the game's server setting (Main::domain).
+    std::string domain() const;
     // Requests answered so far, whatever their path.
     int requests() const { return requests_; }
 

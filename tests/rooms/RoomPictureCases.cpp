@@ -8,15 +8,14 @@
 namespace kabemi_test {
 
 rt::Library& gameLibrary() {
-    static rt::Library* library = [] {
-        auto* l = new rt::Library;
-        l->loadInstalled(KABEMI_INSTALLED_DIR);
-        return l;
+    static rt::Library& library = [] () -> rt::Library& {
+        rt::Library::shared().loadInstalled(KABEMI_INSTALLED_DIR);
+        return rt::Library::shared();
     }();
-    return *library;
+    return library;
 }
 
-std::vector<std::string> questionsWithPictures() {
+std::vector<std::string> questionIds() {
     // Column 3 of a row is the question's place in its room; 1 starts the next room.
     std::istringstream rows(readFile(std::filesystem::path(KABEMI_INSTALLED_DIR) / "textfile" / "quest.txt"));
     std::vector<std::string> ids;
@@ -29,8 +28,7 @@ std::vector<std::string> questionsWithPictures() {
         }
         if (column.empty() || column.find_first_not_of("0123456789") != std::string::npos) continue;
         if (column == "1") ++stage;
-        const std::string id = std::to_string(stage) + "_" + column;
-        if (gameLibrary().has("StageSet" + id)) ids.push_back(id);
+        ids.push_back(std::to_string(stage) + "_" + column);
     }
     return ids;
 }

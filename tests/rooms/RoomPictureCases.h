@@ -1,6 +1,5 @@
 #pragma once
-// The questions whose room pictures are in the game's library, as the cases of the room
-// picture tests, and that library, loaded once.
+// The questions of the story as the cases of the room picture tests, and the game's library.
 
 #include <string>
 #include <vector>
@@ -9,11 +8,12 @@
 
 namespace kabemi_test {
 
-// The question ids of textfile/quest.txt ("1_1", "1_2", … in file order) that have a picture
-// "StageSet" + id; a room drawn later joins the cases by itself.
-std::vector<std::string> questionsWithPictures();
+// The question ids of textfile/quest.txt ("1_1", "1_2", … in file order); each names its picture
+// "StageSet" + id.
+std::vector<std::string> questionIds();
 
-// The game's library, read from the installed folder once.
+// The game's library, read from the installed folder once: the shared one, which the room stage
+// clip takes its eye icon from.
 rt::Library& gameLibrary();
 
 }  // namespace kabemi_test

@@ -1,23 +1,25 @@
-// Every question's room picture played through the zone reading: the answer spot is reached
-// (zooming where the picture needs it) and takes a tap at its centre, so does the second answer
-// region, and the point of the picture farthest from both misses. The art layers line up with
-// the stage, and every zone stays inside the picture and out of sight.
+// Every question's room picture played through the room stage clip: the answer spot is reached
+// (zooming where the picture needs it) and a press at its centre is judged right, so is one at
+// the second answer region's centre, and one at the point of the picture farthest from both is
+// judged wrong. The art layers line up with the stage, and every zone stays inside the picture
+// and out of sight.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "GameScene.h"
 #include "RoomPictureCases.h"
-#include "RoomZoneReading.h"
+#include "RoomStage.h"
 #include "runtime/Cast.h"
 #include "runtime/MovieClip.h"
-#include "runtime/Stage.h"
 #include "runtime/library/SvgArt.h"
 
 namespace {
 
-using kabemi_test::RoomZoneReading;
+using kabemi_test::RoomStage;
 
 // The stage rectangle a room picture fills, between the header and the answer button.
 constexpr rt::Rectangle kPictureArea{0, 180, 640, 760};
@@ -33,53 +35,43 @@ double distanceTo(const rt::Rectangle& r, rt::Point p) {
 class RoomPicture : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        picture = kabemi_test::gameLibrary().createAs<rt::MovieClip>("StageSet" + GetParam());
-        ASSERT_TRUE(picture);
-        // The room stage clip's holder sits at the stage origin: pictures are drawn in stage
-        // coordinates.
-        stage.addChild(picture);
+        room = std::make_unique<RoomStage>(kabemi_test::gameLibrary(), "StageSet" + GetParam());
+        ASSERT_TRUE(room->picture()) << "no picture StageSet" << GetParam();
+        picture = room->picture();
     }
 
-    // Zooms, as a player would, until the current frame has a hit zone: each zoom is a tap at
-    // the zoom zone's centre. False when a frame has neither.
+    // Zooms, as a player would, until the current frame has a hit zone: each zoom is a press at
+    // the zoom zone's centre, then the zoom button. False when a frame has neither.
     bool reachHitZone() {
-        zones.read(*picture);
-        for (int step = 0; !zones.hitZone() && step < picture->totalFrames(); ++step) {
-            if (!zones.zoomZone()) return false;
-            EXPECT_TRUE(RoomZoneReading::tapIsIn(*zones.zoomZone(), centreOf(*zones.zoomZone())));
-            picture->gotoAndStop(zones.zoomFrame());
-            zones.read(*picture);
+        StageControll& clip = room->clip();
+        for (int step = 0; !clip.checkHitZone() && step < picture->totalFrames(); ++step) {
+            if (!clip.checkZoomZone()) return false;
+            EXPECT_TRUE(GameScene::isInZoomZone(centreOf(*clip.zoomZoneMC()), *clip.zoomZoneMC()));
+            room->zoom();
         }
-        return zones.hitZone() != nullptr;
+        return clip.checkHitZone();
     }
 
-    // A confirmed spot: a tap in the zoom zone would zoom instead of answering.
-    bool answers(rt::Point tap) const {
-        if (zones.zoomZone() && RoomZoneReading::tapIsIn(*zones.zoomZone(), tap)) return false;
-        if (RoomZoneReading::tapIsIn(*zones.hitZone(), tap)) return true;
-        return zones.hitZoneSub() && RoomZoneReading::tapIsIn(*zones.hitZoneSub(), tap);
-    }
-
-    rt::Stage stage;
+    std::unique_ptr<RoomStage> room;
     std::shared_ptr<rt::MovieClip> picture;
-    RoomZoneReading zones;
 };
 
 TEST_P(RoomPicture, TapAtTheHitZonesCentreAnswers) {
     ASSERT_TRUE(reachHitZone()) << "no frame reached by zooming has a hitZone";
-    EXPECT_TRUE(answers(centreOf(*zones.hitZone()))) << "on frame " << picture->currentFrame();
+    EXPECT_TRUE(room->answers(centreOf(*room->clip().hitZoneMC()))) << "on frame " << picture->currentFrame();
 }
 
 TEST_P(RoomPicture, TapAtTheSubZonesCentreAnswers) {
     ASSERT_TRUE(reachHitZone());
-    if (!zones.hitZoneSub()) GTEST_SKIP() << "one answer region only";
-    EXPECT_TRUE(answers(centreOf(*zones.hitZoneSub()))) << "on frame " << picture->currentFrame();
+    if (!room->clip().isHitZoneSub()) GTEST_SKIP() << "one answer region only";
+    EXPECT_TRUE(room->answers(centreOf(*room->clip().hitZoneSubMC()))) << "on frame " << picture->currentFrame();
 }
 
 TEST_P(RoomPicture, TapFarthestFromTheAnswerMisses) {
     ASSERT_TRUE(reachHitZone());
-    std::vector<rt::Rectangle> answers_ = {RoomZoneReading::stageRect(*zones.hitZone())};
-    if (zones.hitZoneSub()) answers_.push_back(RoomZoneReading::stageRect(*zones.hitZoneSub()));
+    StageControll& clip = room->clip();
+    std::vector<rt::Rectangle> answers_ = {RoomStage::stageRect(*clip.hitZoneMC())};
+    if (clip.isHitZoneSub()) answers_.push_back(RoomStage::stageRect(*clip.hitZoneSubMC()));
     rt::Point farthest{};
     double best = -1;
     for (double y = kPictureArea.top(); y <= kPictureArea.bottom(); y += 4)
@@ -88,7 +80,7 @@ TEST_P(RoomPicture, TapFarthestFromTheAnswerMisses) {
             for (const auto& r : answers_) nearest = std::min(nearest, distanceTo(r, {x, y}));
             if (nearest > best) best = nearest, farthest = {x, y};
         }
-    EXPECT_FALSE(answers(farthest)) << "at " << farthest.x << ", " << farthest.y;
+    EXPECT_FALSE(room->answers(farthest)) << "at " << farthest.x << ", " << farthest.y;
 }
 
 // Each art layer is placed at the stage origin and measures exactly the stage down to the
@@ -111,12 +103,12 @@ TEST_P(RoomPicture, ArtLayersLineUpWithTheStage) {
 }
 
 TEST_P(RoomPicture, ZonesStayInsideThePictureAndUnseen) {
+    StageControll& clip = room->clip();
     for (int frame = 1; frame <= picture->totalFrames(); ++frame) {
-        picture->gotoAndStop(frame);
-        zones.read(*picture);
-        for (const auto& zone : {zones.hitZone(), zones.hitZoneSub(), zones.capture(), zones.zoomZone()}) {
+        room->showFrame(frame);
+        for (const auto& zone : {clip.hitZoneMC(), clip.hitZoneSubMC(), clip.captureMC(), clip.zoomZoneMC()}) {
             if (!zone) continue;
-            const rt::Rectangle r = RoomZoneReading::stageRect(*zone);
+            const rt::Rectangle r = RoomStage::stageRect(*zone);
             EXPECT_TRUE(r.left() >= kPictureArea.left() && r.top() >= kPictureArea.top() &&
                         r.right() <= kPictureArea.right() && r.bottom() <= kPictureArea.bottom())
                 << zone->name() << " on frame " << frame;
@@ -126,7 +118,7 @@ TEST_P(RoomPicture, ZonesStayInsideThePictureAndUnseen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, RoomPicture, ::testing::ValuesIn(kabemi_test::questionsWithPictures()),
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomPicture, ::testing::ValuesIn(kabemi_test::questionIds()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return "StageSet" + info.param; });
 
 }  // namespace

@@ -9,14 +9,13 @@
 #include <sstream>
 
 #include "RoomPictureCases.h"
-#include "RoomZoneReading.h"
+#include "RoomStage.h"
 #include "runtime/MovieClip.h"
-#include "runtime/Stage.h"
 #include "support/FileBytes.h"
 
 namespace {
 
-using kabemi_test::RoomZoneReading;
+using kabemi_test::RoomStage;
 
 struct PlannedZone {
     std::string name;
@@ -53,24 +52,21 @@ class RoomPlan : public ::testing::TestWithParam<std::string> {};
 TEST_P(RoomPlan, ZonesAreWhereThePlanPutsThem) {
     const auto planned = plannedZones(GetParam());
     ASSERT_FALSE(planned.empty()) << "the plan gives no zone for " << GetParam();
-    auto picture = kabemi_test::gameLibrary().createAs<rt::MovieClip>("StageSet" + GetParam());
-    ASSERT_TRUE(picture);
-    rt::Stage stage;
-    stage.addChild(picture);
+    RoomStage room(kabemi_test::gameLibrary(), "StageSet" + GetParam());
+    ASSERT_TRUE(room.picture());
+    StageControll& clip = room.clip();
     for (const auto& zone : planned) {
-        ASSERT_LE(zone.frame, picture->totalFrames()) << zone.name;
-        picture->gotoAndStop(zone.frame);
-        RoomZoneReading reading;
-        reading.read(*picture);
-        const auto& found = zone.name == "hitZone"      ? reading.hitZone()
-                            : zone.name == "hitZoneSub" ? reading.hitZoneSub()
-                            : zone.name == "capture"    ? reading.capture()
-                                                        : reading.zoomZone();
+        ASSERT_LE(zone.frame, room.picture()->totalFrames()) << zone.name;
+        room.showFrame(zone.frame);
+        const auto& found = zone.name == "hitZone"      ? clip.hitZoneMC()
+                            : zone.name == "hitZoneSub" ? clip.hitZoneSubMC()
+                            : zone.name == "capture"    ? clip.captureMC()
+                                                        : clip.zoomZoneMC();
         ASSERT_TRUE(found) << zone.name << " on frame " << zone.frame;
         if (zone.name.rfind("zoomZone", 0) == 0) {
             EXPECT_EQ(found->name(), zone.name);
         }
-        const rt::Rectangle r = RoomZoneReading::stageRect(*found);
+        const rt::Rectangle r = RoomStage::stageRect(*found);
         EXPECT_NEAR(r.left(), zone.rect.left(), 0.5) << zone.name << " on frame " << zone.frame;
         EXPECT_NEAR(r.right(), zone.rect.right(), 0.5) << zone.name << " on frame " << zone.frame;
         EXPECT_NEAR(r.top(), zone.rect.top(), 0.5) << zone.name << " on frame " << zone.frame;
@@ -78,7 +74,7 @@ TEST_P(RoomPlan, ZonesAreWhereThePlanPutsThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, RoomPlan, ::testing::ValuesIn(kabemi_test::questionsWithPictures()),
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomPlan, ::testing::ValuesIn(kabemi_test::questionIds()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return "StageSet" + info.param; });
 
 }  // namespace

@@ -115,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                                     g.drawRect(40, 60, -30, -40);
                                 },
                                 true},
+                      // As the library draws a shape: no outline said before the fill and after it.
+                      SolidCase{"withoutOutline",
+                                [](Graphics& g) {
+                                    g.lineStyle();
+                                    g.beginFill(0x123456);
+                                    g.drawRect(10, 20, 30, 40);
+                                    g.endFill();
+                                    g.lineStyle();
+                                },
+                                true},
                       SolidCase{"nothing", [](Graphics&) {}, false},
                       SolidCase{"translucent",
                                 [](Graphics& g) {

@@ -44,7 +44,7 @@ TEST(PushRegistration, TheDeviceTokenReachesThePushServerEvenWhenNobodyKeepsTheR
     LoopbackServer server;
     GameOnDevice game{"ios", server.host()};
     registrarOn(game, server.host())->_regist();
-    ASSERT_TRUE(game.tickUntil([&] { return registrations(server) == 1; }, 120));
+    ASSERT_TRUE(game.tickUntil([&] { return registrations(server) == 1; }));
     EXPECT_EQ(game.device().notifications().subscriptions(), 1);
     EXPECT_EQ(server.stats()["push_registrations"]["devices"], 1);
 }

@@ -80,11 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Opening{"line", [] { MyUtil::_line("T"); }, kBase + "/api_v1/line_ver2.php?in_msg=" + kComposedT},
                       Opening{"facebook", [] { MyUtil::_fb("a b"); },
                               kBase + "/api_v1/fb.php?app_id=142&fb_ins=1&in_msg=a%20b"},
+                      Opening{"serverPage", [] { MyUtil::openOnServer("/app_p/privacy.html"); },
+                              kBase + "/app_p/privacy.html"},
                       Opening{"lineApp", [] { MyUtil::_line_kidou(); }, "line://nv/chat"},
                       Opening{"twitterApp", [] { MyUtil::_tw_kidou(); }, "twitter://post?message="},
                       Opening{"facebookApp", [] { MyUtil::_fb_kidou(); }, "fb://messaging"},
                       Opening{"instagramApp", [] { MyUtil::_insta_kidou(); }, "instagram://app"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without a server its pages have no address; the apps open all the same.
+TEST(ShareWithoutServer, OpensNoPageOfTheServer) {
+    GameOnDevice game{"desktop", ""};
+    MyUtil::_review();
+    MyUtil::_line_friend();
+    MyUtil::_line("T");
+    MyUtil::_fb("a b");
+    MyUtil::openOnServer("/app_p/privacy.html");
+    EXPECT_TRUE(game.device().browser().opened().empty());
+    MyUtil::_line_kidou();
+    EXPECT_EQ(game.device().browser().opened(), std::vector<std::string>{"line://nv/chat"});
+}
 
 TEST(ShareWithoutRoot, OpeningBeforeTheGameExistsDoesNothing) {
     EXPECT_NO_THROW(MyUtil::webOpen("line://nv/chat"));

@@ -64,7 +64,9 @@ void StageControll::readHitZones() {
 }
 
 void StageControll::readZoomZones() {
-    for (const auto& child : currentStageMC->children()) {
+    // A copy: the eye icon joins the picture's children on the way.
+    const std::vector<std::shared_ptr<rt::DisplayObject>> children = currentStageMC->children();
+    for (const auto& child : children) {
         std::vector<std::string> parts = MyUtil::split(child->name(), "_");
         if (parts.empty() || parts[0] != ZOOM_ZONE_NAME) continue;
         zoomZone_ = child;
@@ -154,9 +156,14 @@ std::shared_ptr<rt::BitmapData> StageControll::answerBitCapture() const {
                                                        : hitFlg == HIT_ZONE_SUB ? hitZoneSub_
                                                                                 : hitZone_;
     if (!region) return nullptr;
-    double w = region->width();
-    double h = region->height();
+    return captureZone(*this, *region, zurePosX, zurePosY);
+}
+
+std::shared_ptr<rt::BitmapData> StageControll::captureZone(const rt::DisplayObject& source, const rt::DisplayObject& zone,
+                                                           double shiftX, double shiftY) {
+    double w = zone.width();
+    double h = zone.height();
     auto picture = std::make_shared<rt::BitmapData>(int(w), int(h), false, 0xFF000000);
-    picture->draw(*this, rt::Matrix::translation(zurePosX - (region->x() - w / 2), zurePosY - (region->y() - h / 2)));
+    picture->draw(source, rt::Matrix::translation(shiftX - (zone.x() - w / 2), shiftY - (zone.y() - h / 2)));
     return picture;
 }

@@ -52,6 +52,10 @@ public:
     void _play_loop();
     // The answer region drawn into an opaque picture, or nullptr without a region.
     std::shared_ptr<rt::BitmapData> answerBitCapture() const;
+    // What `source` draws under the zone (a child of a room picture, placed by its centre), on
+    // opaque black; the picture lies `shiftX`, `shiftY` off the source's origin.
+    static std::shared_ptr<rt::BitmapData> captureZone(const rt::DisplayObject& source, const rt::DisplayObject& zone,
+                                                       double shiftX = 0, double shiftY = 0);
     void animCreatedStoper() {}
 
     std::shared_ptr<rt::MovieClip> currentStageMC;

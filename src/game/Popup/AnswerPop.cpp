@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "Main.h"
-#include "Popup/IFRectangleAd.h"
 #include "Popup/LineAtPop.h"
-#include "Popup/PopupLinks.h"
 #include "Popup/PopupParts.h"
 #include "Popup/PopupText.h"
 #include "Popup/SharePop.h"
@@ -14,6 +12,7 @@
 #include "runtime/Bitmap.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
+#include "system/ads/Ad.h"
 #include "system/input/DummySprite.h"
 #include "system/input/MyClickManager.h"
 
@@ -28,7 +27,8 @@ constexpr int PLATE_TWO_WORDS = 2;
 constexpr int BUTTON_NEXT_FOLLOWS = 1;
 constexpr int BUTTON_NO_NEXT = 2;
 
-IFRectangleAd* rectangleAd() { return PopupLinks::shared().ad_rectan_540; }
+// The root's 540-wide rectangle banner.
+Ad* rectangleAd() { return Main::getInstance()->ad_rectan_540; }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void AnswerPop::_set(CloseFunc getCloseFunc, bool _collectFlg, std::shared_ptr<r
     collectFlg = _collectFlg;
     freshLayout();
     layout_ = popupPart(this, collectFlg ? "clearMC" : "missMC");
-    hasAdSlot_ = PopupLinks::shared().gateOpen();
+    hasAdSlot_ = Main::getInstance()->sinsaCheck();
     if (!layout_) return;
     layout_->gotoAndStop(hasAdSlot_ ? LAYOUT_WITH_AD : LAYOUT_WITHOUT_AD);
     if (hasAdSlot_ && rectangleAd()) rectangleAd()->_reload_sec_over();
@@ -226,8 +226,8 @@ void AnswerPop::wireButtons() {
 }
 
 void AnswerPop::startRectangleAd() {
-    if (!hasAdSlot_ || !PopupLinks::shared().gateOpen() || !rectangleAd()) return;
-    if (auto awase = popupPart<rt::DisplayObject>(anim_.get(), "ad_rectan/awase")) rectangleAd()->_start(*awase);
+    if (!hasAdSlot_ || !Main::getInstance()->sinsaCheck() || !rectangleAd()) return;
+    if (auto awase = popupPart<rt::DisplayObject>(anim_.get(), "ad_rectan/awase")) rectangleAd()->_start(awase.get());
 }
 
 void AnswerPop::_toClose(rt::Event& e) {

@@ -1,10 +1,12 @@
 #include "Popup/EndPop.h"
 
+#include "EndingScene.h"
 #include "Main.h"
-#include "Popup/PopupLinks.h"
 #include "Popup/PopupParts.h"
 #include "lib/Pro.h"
 #include "runtime/library/Library.h"
+#include "system/scene/SceneController.h"
+#include "system/scene/SceneKind.h"
 
 EndPop::EndPop() : TimelinePopup(rt::Library::shared().timeline("EndPop")) {
     dummySpriteOn(DUMMY_FLG_DARK);
@@ -24,5 +26,5 @@ void EndPop::_toClose(rt::Event&) { startClosing(Sound::Click); }
 void EndPop::_toOk(rt::Event&) {
     playClick();
     main->pro->directEndingFlg = false;
-    if (const auto& toEndingScene = PopupLinks::shared().toEndingScene) toEndingScene();
+    main->sceneController->toScene(SceneKind::named(EndingScene::CLASS_NAME));
 }

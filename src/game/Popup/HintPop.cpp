@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "Main.h"
-#include "Popup/IFRewardVideo.h"
-#include "Popup/PopupLinks.h"
 #include "Popup/PopupParts.h"
 #include "Popup/PopupText.h"
 #include "SaveDataManager.h"
 #include "lib/Pro.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
+#include "system/scene/SceneVideos.h"
 
 HintPop::HintPop() : TimelinePopup(rt::Library::shared().timeline("HintPop")) {
     dummySpriteOn(DUMMY_FLG_NORMAL);
@@ -28,7 +27,7 @@ void HintPop::_set(CloseFunc getCloseFunc) {
     openTimeline(std::move(getCloseFunc), Sound::Pi);
     registerButton(closeButton().get(), handler(&HintPop::_toClose));
     if (!textMC) return;
-    IFRewardVideo* video = PopupLinks::shared().videoRewards;
+    SceneVideos* video = main->videoRewards;
     if (main->saveData->getHintData(question_)) {
         showHint();
     } else if (video && video->isAdAvailable()) {
@@ -41,7 +40,7 @@ void HintPop::_set(CloseFunc getCloseFunc) {
 }
 
 void HintPop::toPlay(rt::Event&) {
-    IFRewardVideo* video = PopupLinks::shared().videoRewards;
+    SceneVideos* video = main ? main->videoRewards : nullptr;
     if (!video) return;
     // The video may end after the popup has gone.
     video->playAd([weak = weak_from_this()](bool earned) {

@@ -1,8 +1,7 @@
 #include "Popup/LineAtPop.h"
 
-#include "Popup/IFShareFront.h"
-#include "Popup/PopupLinks.h"
 #include "Popup/PopupParts.h"
+#include "common/MyUtil.h"
 #include "runtime/library/Library.h"
 
 LineAtPop::LineAtPop() : TimelinePopup(rt::Library::shared().timeline("LineAtPop")) {
@@ -17,9 +16,7 @@ void LineAtPop::_set(CloseFunc getCloseFunc, bool selectFlg) {
     closeChange = selectFlg;
 }
 
-void LineAtPop::toFriends(rt::Event&) {
-    if (auto* share = PopupLinks::shared().myTW) share->_line_friend();
-}
+void LineAtPop::toFriends(rt::Event&) { MyUtil::_line_friend(); }
 
 void LineAtPop::_toClose(rt::Event&) {
     startClosing(Sound::Pi);

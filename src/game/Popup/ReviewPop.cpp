@@ -1,9 +1,8 @@
 #include "Popup/ReviewPop.h"
 
 #include "Main.h"
-#include "Popup/IFShareFront.h"
-#include "Popup/PopupLinks.h"
 #include "Popup/PopupParts.h"
+#include "common/MyUtil.h"
 #include "runtime/library/Library.h"
 #include "system/store/MySqlLite.h"
 
@@ -71,7 +70,7 @@ void ReviewPop::toNext(rt::Event&) {
 }
 
 void ReviewPop::toReview(rt::Event&) {
-    if (auto* share = PopupLinks::shared().myTW) share->_review();
+    MyUtil::_review();
     playClick();
     toLastPage();
 }

@@ -1,17 +1,10 @@
 #include "Popup/SharePop.h"
 
-#include "Popup/IFShareFront.h"
-#include "Popup/PopupLinks.h"
 #include "Popup/PopupParts.h"
 #include "Popup/PopupText.h"
+#include "common/MyUtil.h"
 #include "runtime/TextField.h"
 #include "runtime/library/Library.h"
-
-namespace {
-
-IFShareFront* shareFront() { return PopupLinks::shared().myTW; }
-
-}  // namespace
 
 SharePop::SharePop() : TimelinePopup(rt::Library::shared().timeline("SharePop")) {
     dummySpriteOn(DUMMY_FLG_NORMAL);
@@ -33,7 +26,7 @@ SharePop::~SharePop() = default;
 void SharePop::_set(CloseFunc getCloseFunc, std::function<void()> _openLineat, const std::string& _text) {
     openTimeline(std::move(getCloseFunc), Sound::Click);
     openLineat_ = std::move(_openLineat);
-    if (boyaki_ && shareFront()) shareFront()->setShare(*boyaki_, PopupText::withoutColour(_text));
+    if (boyaki_) MyUtil::setShare(*boyaki_, PopupText::withoutColour(_text));
     registerButton(closeButton().get(), handler(&SharePop::_toClose));
     registerButton(popupPart<rt::DisplayObject>(this, "animIn/toCopy").get(), handler(&SharePop::toCopy));
     registerButton(popupPart<rt::DisplayObject>(this, "animIn/toFacebook").get(), handler(&SharePop::toFacebook));
@@ -52,20 +45,14 @@ void SharePop::onRest() {
 
 void SharePop::toCopy(rt::Event&) {
     if (copyAnim_) copyAnim_->gotoAndPlay(2);
-    if (boyaki_ && shareFront()) shareFront()->copyShare(*boyaki_);
+    if (boyaki_) MyUtil::copyShare(*boyaki_);
 }
 
-void SharePop::toFacebook(rt::Event&) {
-    if (shareFront()) shareFront()->_fb_kidou();
-}
+void SharePop::toFacebook(rt::Event&) { MyUtil::_fb_kidou(); }
 
-void SharePop::toTwitter(rt::Event&) {
-    if (shareFront()) shareFront()->_tw_kidou();
-}
+void SharePop::toTwitter(rt::Event&) { MyUtil::_tw_kidou(); }
 
-void SharePop::toLine(rt::Event&) {
-    if (shareFront()) shareFront()->_line_kidou();
-}
+void SharePop::toLine(rt::Event&) { MyUtil::_line_kidou(); }
 
 void SharePop::toLineat(rt::Event&) {
     if (openLineat_) openLineat_();

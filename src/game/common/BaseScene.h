@@ -5,6 +5,8 @@
 #include "runtime/MovieClip.h"
 #include "system/scene/IFScene.h"
 
+class BasePopup;
+
 // The common base of the game's screens. Press handlers never act at once: they store a
 // request code in the click flag or reserve a popup number, and the scene's loop acts on it in
 // its next pass (loopEndSteps). At most one popup is open at a time.
@@ -25,6 +27,9 @@ public:
     void _active() override {}
 
     static constexpr int POP_NO_NONE = 0;
+
+    // The popup open now, for those who watch the game (the driver); scenes with popups say.
+    virtual BasePopup* openPopup() const { return nullptr; }
 
 protected:
     // The request code the base checker clears by itself.

@@ -16,3 +16,20 @@ void DesktopKeys::stop() {
     listener_ = 0;
     stage_ = nullptr;
 }
+
+void DesktopKeys::tapAt(rt::Stage& stage, const rt::Point& stagePoint) {
+    stage.dispatchPointer(rt::PointerKind::Press, stagePoint.x, stagePoint.y);
+    stage.dispatchPointer(rt::PointerKind::Release, stagePoint.x, stagePoint.y);
+}
+
+void DesktopKeys::tapOn(const rt::DisplayObject& object) {
+    rt::Stage* stage = object.stage();
+    if (!stage) return;
+    rt::Rectangle r = object.getBounds(stage);
+    tapAt(*stage, {r.x + r.width / 2, r.y + r.height / 2});
+}
+
+bool DesktopKeys::pressable(const rt::DisplayObject* button) {
+    auto* interactive = dynamic_cast<const rt::InteractiveObject*>(button);
+    return interactive && interactive->visible() && interactive->mouseEnabled();
+}

@@ -201,17 +201,22 @@ void MyUtil::webOpen(const std::string& address) {
     }
 }
 
-void MyUtil::_review() { webOpen(onServer("/api_v1/review.php?app_id=" + std::to_string(Main::getInstance()->appID))); }
+void MyUtil::openOnServer(const std::string& path) {
+    Main* root = Main::getInstance();
+    if (root && !root->domain.empty()) webOpen(onServer(path));
+}
 
-void MyUtil::_line_friend() { webOpen(onServer("/vx-friend?" + std::to_string(Main::getInstance()->appID) + "-banner")); }
+void MyUtil::_review() { openOnServer("/api_v1/review.php?app_id=" + std::to_string(Main::getInstance()->appID)); }
+
+void MyUtil::_line_friend() { openOnServer("/vx-friend?" + std::to_string(Main::getInstance()->appID) + "-banner"); }
 
 void MyUtil::_line(const std::string& sharedText) {
-    webOpen(onServer("/api_v1/line_ver2.php?in_msg=" + escapeMessage(shareMessage(sharedText))));
+    openOnServer("/api_v1/line_ver2.php?in_msg=" + escapeMessage(shareMessage(sharedText)));
 }
 
 void MyUtil::_fb(const std::string& message) {
-    webOpen(onServer("/api_v1/fb.php?app_id=" + std::to_string(Main::getInstance()->appID) +
-                     "&fb_ins=1&in_msg=" + escapeMessage(message)));
+    openOnServer("/api_v1/fb.php?app_id=" + std::to_string(Main::getInstance()->appID) + "&fb_ins=1&in_msg=" +
+                 escapeMessage(message));
 }
 
 void MyUtil::_line_kidou() { webOpen("line://nv/chat"); }

@@ -60,6 +60,8 @@ public:
 
     // Hands an address or an app scheme to the system; failures are ignored.
     static void webOpen(const std::string& address);
+    // A page of the root's application server (the path with its query); nothing without a server.
+    static void openOnServer(const std::string& path);
     static void _review();
     static void _line_friend();
     static void _line(const std::string& sharedText);

@@ -31,7 +31,7 @@ bool countsAsWeighted(const std::map<std::string, std::string>& values, const st
 
 VideoRewardID::VideoRewardID(VideoRewardsPlus& mediation, Main& root)
     : RetryingFetch(root),
-      url(root.domain + "/api_v1/get_reword_ver2.php?app_id=" + std::to_string(root.appID)),
+      url(MyUtil::serverUrl(root.domain, "/api_v1/get_reword_ver2.php?app_id=" + std::to_string(root.appID))),
       mediation_(mediation) {
     check_start();
 }

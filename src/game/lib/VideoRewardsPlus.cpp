@@ -11,7 +11,7 @@
 #include "platform/video/MaioSdk.h"
 #include "platform/video/NendVideo.h"
 #include "platform/video/VungleSdk.h"
-#include "system/ads/AdManager.h"
+#include "system/scene/SceneAds.h"
 
 namespace {
 
@@ -46,12 +46,16 @@ VideoRewardsPlus* VideoRewardsPlus::getInstance() {
 
 void VideoRewardsPlus::releaseInstance() { instance().reset(); }
 
+void VideoRewardsPlus::videoNGFukki() {
+    if (videoNG) videoNG->_fukki();
+}
+
 VideoRewardsPlus::~VideoRewardsPlus() {
     if (admobTimer_) admobTimer_->stop();
     detachAll();
 }
 
-bool VideoRewardsPlus::create(Main& root, AdManager& adManager) {
+bool VideoRewardsPlus::create(Main& root, SceneAds& adManager) {
     root_ = &root;
     adManager_ = &adManager;
     networks_ = &root.services().video;

@@ -7,20 +7,21 @@
 #include <vector>
 
 #include "platform/Listeners.h"
+#include "system/scene/SceneVideos.h"
 
 namespace platform {
 class NendVideo;
 class Timer;
 class VideoNetworks;
 }  // namespace platform
-class AdManager;
 class Main;
+class SceneAds;
 class VideoRewardID;
 
 // The one way the game plays full-screen video ads: reward plays for the hint popup and
 // interstitial plays between scenes, over four networks picked by a weighted draw with
 // fallbacks. The server's settings (VideoRewardID) set the networks up.
-class VideoRewardsPlus {
+class VideoRewardsPlus : public SceneVideos {
 public:
     static constexpr int PriorityVungleNum = 1;
     static constexpr int PriorityMaioNum = 2;
@@ -33,24 +34,26 @@ public:
     // The root lets the mediation go when it ends.
     static void releaseInstance();
 
-    ~VideoRewardsPlus();
+    ~VideoRewardsPlus() override;
     VideoRewardsPlus(const VideoRewardsPlus&) = delete;
     VideoRewardsPlus& operator=(const VideoRewardsPlus&) = delete;
 
-    // Remembers the root and its ad manager and starts the settings request.
-    bool create(Main& root, AdManager& adManager);
+    // Remembers the root and its ad manager (which suspends the game around each play) and starts
+    // the settings request.
+    bool create(Main& root, SceneAds& adManager);
     bool isCreated() const;
-    bool isAdAvailable() const;
-    bool isAdAvailable_Inter() const;
-    bool playAd(std::function<void(bool)> onViewed);
-    bool playAd_Inter(std::function<void(bool)> onViewed);
-    bool isVideoPlaying() const { return _isVideoPlaying; }
+    bool isAdAvailable() const override;
+    bool isAdAvailable_Inter() const override;
+    bool playAd(std::function<void(bool)> onViewed) override;
+    bool playAd_Inter(std::function<void(bool)> onViewed) override;
+    bool isVideoPlaying() const override { return _isVideoPlaying; }
     bool inPlayingVideo() const { return _isVideoPlaying; }
     bool isVideoFinished() const { return _isVideoFinished; }
     void addEventListenerPlayable(std::function<void()> fn) { onAdPlayableFunction = std::move(fn); }
     void addEventListenerStarted(std::function<void()> fn) { onAdStartedFunction = std::move(fn); }
     void removeAllEventListener();
-    void _all_event_cancel();
+    void _all_event_cancel() override;
+    void videoNGFukki() override;
 
     using Keys = const std::string&;
     void createVungle(Keys key, Keys zone, Keys per, Keys keyInter, Keys zoneInter, Keys perInter);
@@ -104,7 +107,7 @@ private:
     void detachAll();
 
     Main* root_ = nullptr;
-    AdManager* adManager_ = nullptr;
+    SceneAds* adManager_ = nullptr;
     platform::VideoNetworks* networks_ = nullptr;
     std::unique_ptr<platform::NendVideo> nendVideo;
     std::unique_ptr<platform::NendVideo> nendVideo_inter;

@@ -18,6 +18,20 @@ std::string takeMessage(GError* error) {
 // Rasters are kept for a few scales only: the window's, a preview's, the one hit tests use.
 constexpr size_t kMaxRasters = 6;
 
+// The page's size: the svg element's width and height, or its viewBox's.
+bool pageSize(RsvgHandle* handle, double& w, double& h) {
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+        gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+        RsvgLength width, height;
+        RsvgRectangle viewBox;
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+        if (!hasViewBox) return false;
+        w = viewBox.width;
+        h = viewBox.height;
+    }
+    return w > 0 && h > 0;
+}
+
 }  // namespace
 
 std::shared_ptr<SvgDocument> SvgDocument::open(const std::filesystem::path& file, std::string& error) {
@@ -27,7 +41,13 @@ std::shared_ptr<SvgDocument> SvgDocument::open(const std::filesystem::path& file
         error = takeMessage(gerror);
         return nullptr;
     }
-    return std::shared_ptr<SvgDocument>(new SvgDocument(handle));
+    double w = 0, h = 0;
+    if (!pageSize(handle, w, h)) {
+        g_object_unref(handle);
+        error = "has no size (give the svg element a width and height or a viewBox)";
+        return nullptr;
+    }
+    return std::shared_ptr<SvgDocument>(new SvgDocument(handle, w, h));
 }
 
 SvgDocument::~SvgDocument() { g_object_unref(handle_); }
@@ -35,37 +55,24 @@ SvgDocument::~SvgDocument() { g_object_unref(handle_); }
 bool SvgDocument::hasElement(const std::string& id) const { return rsvg_handle_has_sub(handle_, ("#" + id).c_str()); }
 
 std::shared_ptr<SvgPicture> SvgPicture::make(std::shared_ptr<SvgDocument> doc, const std::string& id, std::string& error) {
-    double w = 0, h = 0;
-    if (id.empty()) {
-        if (!rsvg_handle_get_intrinsic_size_in_pixels(doc->handle(), &w, &h)) {
-            RsvgRectangle ink, logical;
-            GError* gerror = nullptr;
-            if (!rsvg_handle_get_geometry_for_layer(doc->handle(), nullptr, nullptr, &ink, &logical, &gerror)) {
-                error = takeMessage(gerror);
-                return nullptr;
-            }
-            w = logical.x + logical.width;
-            h = logical.y + logical.height;
-        }
-    } else {
-        if (!doc->hasElement(id)) {
-            error = "has no element with id \"" + id + "\"";
-            return nullptr;
-        }
-        RsvgRectangle ink, logical;
-        GError* gerror = nullptr;
-        if (!rsvg_handle_get_geometry_for_element(doc->handle(), ("#" + id).c_str(), &ink, &logical, &gerror)) {
-            error = takeMessage(gerror);
-            return nullptr;
-        }
-        w = ink.width;
-        h = ink.height;
-    }
-    if (!(w > 0 && h > 0)) {
-        error = id.empty() ? "has no size (give the svg element a width and height or a viewBox)" : "element \"" + id + "\" draws nothing";
+    if (id.empty()) return std::shared_ptr<SvgPicture>(new SvgPicture(doc, "", 0, 0, doc->pageWidth(), doc->pageHeight()));
+    if (!doc->hasElement(id)) {
+        error = "has no element with id \"" + id + "\"";
         return nullptr;
     }
-    return std::shared_ptr<SvgPicture>(new SvgPicture(std::move(doc), id.empty() ? "" : "#" + id, w, h));
+    // The element's box as it stands on the page, through the transforms of its groups.
+    RsvgRectangle page{0, 0, doc->pageWidth(), doc->pageHeight()};
+    RsvgRectangle ink, logical;
+    GError* gerror = nullptr;
+    if (!rsvg_handle_get_geometry_for_layer(doc->handle(), ("#" + id).c_str(), &page, &ink, &logical, &gerror)) {
+        error = takeMessage(gerror);
+        return nullptr;
+    }
+    if (!(ink.width > 0 && ink.height > 0)) {
+        error = "element \"" + id + "\" draws nothing on the page (what is inside <defs> draws only through a <use>)";
+        return nullptr;
+    }
+    return std::shared_ptr<SvgPicture>(new SvgPicture(std::move(doc), "#" + id, ink.x, ink.y, ink.width, ink.height));
 }
 
 cairo_surface_t* SvgPicture::rasterAt(double scale) const {
@@ -80,10 +87,14 @@ cairo_surface_t* SvgPicture::rasterAt(double scale) const {
     int ph = std::max(1, static_cast<int>(std::ceil(height_ * s)));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, width_ * s, height_ * s};
+    // The page is drawn with only this element on it, shifted so that its box fills the raster.
+    // (Drawing the element alone, rsvg_handle_render_element, loses everything with an opacity
+    // below 1: it composites such groups through a scratch surface one unit square in size.)
+    cairo_scale(cr, s, s);
+    cairo_translate(cr, -x_, -y_);
+    RsvgRectangle page{0, 0, doc_->pageWidth(), doc_->pageHeight()};
     GError* gerror = nullptr;
-    bool ok = id_.empty() ? rsvg_handle_render_document(doc_->handle(), cr, &viewport, &gerror)
-                          : rsvg_handle_render_element(doc_->handle(), cr, id_.c_str(), &viewport, &gerror);
+    bool ok = rsvg_handle_render_layer(doc_->handle(), cr, id_.empty() ? nullptr : id_.c_str(), &page, &gerror);
     if (!ok && gerror) g_error_free(gerror);  // an unrenderable picture stays transparent
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -105,7 +116,9 @@ void SvgArt::drawContent(cairo_t* cr) const {
     cairo_save(cr);
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, raster, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // The raster is at most a quarter step of a doubling larger than needed: bilinear filtering
+    // shrinks it as well as a box filter would, at a fifth of the cost for a whole room picture.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_paint(cr);
     cairo_restore(cr);
 }

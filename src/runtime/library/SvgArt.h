@@ -2,6 +2,12 @@
 // SVG art drawn by librsvg: a whole picture or one element of it (by id). The rasterised picture
 // is kept per pixel scale and shared by every instance of the same art, so placing an icon many
 // times costs one rendering.
+//
+// An element is drawn where it stands on the document's page, with the transforms and the opacity
+// of the groups around it, exactly as an editor shows it; only its box is cut out. An element
+// inside <defs> draws only through a <use>. What an opacity, a mask or a filter fades is drawn
+// through a scratch surface the size of the page: it is cut to the page, and each one costs a
+// page of pixels, so a lone translucent shape is cheaper with fill-opacity or stroke-opacity.
 
 #include <cairo.h>
 
@@ -26,13 +32,18 @@ public:
 
     RsvgHandle* handle() const { return handle_; }
     bool hasElement(const std::string& id) const;
+    // The page in the document's units: its width and height.
+    double pageWidth() const { return pageWidth_; }
+    double pageHeight() const { return pageHeight_; }
 
 private:
-    explicit SvgDocument(RsvgHandle* handle) : handle_(handle) {}
+    SvgDocument(RsvgHandle* handle, double w, double h) : handle_(handle), pageWidth_(w), pageHeight_(h) {}
     RsvgHandle* handle_;
+    double pageWidth_, pageHeight_;
 };
 
-// One element (or the whole document), with its natural size in the document's units.
+// One element (or the whole document), with its natural size in the document's units and its
+// place on the page.
 class SvgPicture {
 public:
     // nullptr (and `error` set) for an unknown id or a picture without a size.
@@ -44,14 +55,15 @@ public:
     cairo_surface_t* rasterAt(double scale) const;
 
 private:
-    SvgPicture(std::shared_ptr<SvgDocument> doc, std::string id, double w, double h)
-        : doc_(std::move(doc)), id_(std::move(id)), width_(w), height_(h) {}
+    SvgPicture(std::shared_ptr<SvgDocument> doc, std::string id, double x, double y, double w, double h)
+        : doc_(std::move(doc)), id_(std::move(id)), x_(x), y_(y), width_(w), height_(h) {}
     struct SurfaceDeleter {
         void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
     };
 
     std::shared_ptr<SvgDocument> doc_;
     std::string id_;  // "#id", or empty for the document
+    double x_, y_;    // the box's top-left corner on the page
     double width_, height_;
     mutable std::map<int, std::unique_ptr<cairo_surface_t, SurfaceDeleter>> rasters_;  // by quantised scale
 };

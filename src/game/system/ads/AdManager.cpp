@@ -8,10 +8,17 @@
 #include "platform/Services.h"
 #include "system/ads/AD_NG.h"
 #include "system/ads/Ad.h"
+#include "system/scene/MainShori.h"
 
 AdManager::AdManager(Main& root, std::string domain_, int appID_, std::string appPrefix_, std::string vNo_)
     : domain(std::move(domain_)), appID(appID_), appPrefix(std::move(appPrefix_)), vNo(std::move(vNo_)), root_(root) {
     lastCMTime = root_.services().clock.unixSeconds();
+    chudanGame = [&root] {
+        if (root.mainShori) root.mainShori->_chudan();
+    };
+    activeGame = [&root] {
+        if (root.mainShori) root.mainShori->_active();
+    };
     adNG = std::make_unique<AD_NG>(domain, root_);
     airVer = readAirVer(root_.services().device.packagingDescriptor);
 }
@@ -169,12 +176,64 @@ void AdManager::_adStopAll() {
     for (auto& ad : adArr) ad->_stop();
 }
 
-void AdManager::useInterMovie(std::function<bool()> check, std::function<void(bool)> start, std::function<void()> end) {
+void AdManager::useInterMovie(std::function<void()> check, std::function<void(bool)> start, std::function<void()> end) {
     useInterMovieFlg = 1;
     callMovieInterFunctionCheck = std::move(check);
     callMovieInterFunctionStart = std::move(start);
     callMovieInterFunctionEnd = std::move(end);
 }
+
+void AdManager::movieInterCheck() {
+    if (callMovieInterFunctionCheck) callMovieInterFunctionCheck();
+}
+
+void AdManager::movieInterStart(bool video) {
+    if (callMovieInterFunctionStart) callMovieInterFunctionStart(video);
+}
+
+void AdManager::movieInterEnd() {
+    if (callMovieInterFunctionEnd) callMovieInterFunctionEnd();
+}
+
+void AdManager::setSceneChangeDispCnt(int count) {
+    if (interAdMC) interAdMC->setSceneChangeDispCnt(count);
+}
+
+void AdManager::setSceneChangeDispSec(int seconds) {
+    if (interAdMC) interAdMC->setSceneChangeDispSec(seconds);
+}
+
+void AdManager::setHouchiDispSec(int seconds) {
+    if (interAdMC) interAdMC->setHouchiDispSec(seconds);
+}
+
+void AdManager::setSceneChangeOn(bool on) {
+    if (interAdMC) interAdMC->setSceneChangeOn(on);
+}
+
+void AdManager::setHouchiOn(bool on) {
+    if (interAdMC) interAdMC->setHouchiOn(on);
+}
+
+void AdManager::setChudanFukkiOn(bool on) {
+    if (interAdMC) interAdMC->setChudanFukkiOn(on);
+}
+
+void AdManager::interAdCntAdd() {
+    if (interAdMC) interAdMC->interAdCntAdd();
+}
+
+void AdManager::clear() {
+    if (interAdMC) interAdMC->clear();
+}
+
+std::shared_ptr<rt::DisplayObject> AdManager::interAdMCView() const { return interAdMC; }
+
+void AdManager::interAdMCPageActive() {
+    if (interAdMC) interAdMC->ad->_onActive();
+}
+
+void AdManager::adNGFukki() { adNG->_fukki(); }
 
 void AdManager::useInterAdMC() {
     interAdMC = InterAdMC::create(root_, *this, pageUrl("_600_500.php?app_id=", "&width=600"), 60);
@@ -203,10 +262,7 @@ bool AdManager::fullScreenAdCovers(int shurui) const {
 void AdManager::_videoStart() {
     fukki_no_ad = 1;
     auto_active_ng = 1;
-    if (chudanGame)
-        chudanGame();
-    else
-        _adChudanAll();
+    chudanGame();
     if (interAdMC) interAdMC->ad->_chudan();
     _stop_jishaWall();
     discardJishaWall();
@@ -215,10 +271,5 @@ void AdManager::_videoStart() {
 
 void AdManager::_videoEnd() {
     auto_active_ng = 0;
-    if (activeGame) {
-        activeGame();
-        return;
-    }
-    fukki_no_ad = 0;
-    _adActiveAll();
+    activeGame();
 }

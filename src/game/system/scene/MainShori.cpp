@@ -50,9 +50,9 @@ void MainShori::_chudan(bool) {
 void MainShori::_active(int limitSec) {
     if (root_.chudanFlg == 0) return;
     SceneAds* ads = root_.adManager.get();
-    if (ads && ads->auto_active_ng() == 1) return;
+    if (ads && ads->get_auto_active_ng() == 1) return;
     if (root_.isAndroid()) dropAbsenceWatch();
-    int fukkiNoAd = ads ? ads->fukki_no_ad() : 0;
+    int fukkiNoAd = ads ? ads->get_fukki_no_ad() : 0;
     if (ads) {
         ads->setFukki_no_ad(0);
         ads->adNGFukki();
@@ -136,7 +136,7 @@ void MainShori::dropAbsenceWatch() {
 
 void MainShori::absenceCheck() {
     if (root_.chudanFlg == 0) return;
-    bool forVideo = root_.adManager && root_.adManager->fukki_no_ad() == 1;
+    bool forVideo = root_.adManager && root_.adManager->get_fukki_no_ad() == 1;
     if (secondsAway() < (forVideo ? LONG_ABSENCE_VIDEO_SEC : LONG_ABSENCE_SEC)) return;
     dropAbsenceWatch();
     if (root_.videoRewards) root_.videoRewards->_all_event_cancel();

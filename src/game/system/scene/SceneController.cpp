@@ -6,6 +6,7 @@
 
 #include "Main.h"
 #include "common/BaseScene.h"
+#include "common/MyTweet.h"
 #include "lib/SoundMaster.h"
 #include "platform/Services.h"
 #include "runtime/Cast.h"
@@ -238,7 +239,7 @@ void SceneController::createTarget() {
     const SceneKind* kind = registered(targetClass.name());
     if (!kind || !kind->canCreate()) throw std::logic_error(unregisteredError(targetClass.name()));
     if (firstLoadFlg == 0) {
-        // The advertising id comes from the tweet extension, which is not part of the game yet.
+        if (adManager_ && root_.myTW) adManager_->setAd_id(root_.myTW->get_ad_id());
         root_._start();
         firstLoadFlg = 1;
     }
@@ -262,7 +263,7 @@ std::int64_t SceneController::nowSeconds() const { return root_.services().clock
 
 bool SceneController::startOrdinaryInterstitial() {
     if (!adManager_ || !adManager_->_start_interAdMC()) return false;
-    adManager_->callMovieInterFunctionStart(false);
+    adManager_->movieInterStart(false);
     return true;
 }
 
@@ -270,7 +271,7 @@ bool SceneController::playInterMovie() {
     SceneVideos* videos = root_.videoRewards;
     if (!videos || !videos->playAd_Inter([this](bool viewed) { _interMovieEndFunction(viewed); })) return false;
     adManager_->clear();
-    adManager_->callMovieInterFunctionStart(true);
+    adManager_->movieInterStart(true);
     return true;
 }
 
@@ -292,17 +293,18 @@ bool SceneController::cm_disp_check() {
     }
     if (!interAD_display) return false;
     if (adManager_->_is_disp_interAdMC()) return false;
-    int dispSec = adManager_->dispSec();
-    if (dispSec > 0 && nowSeconds() - adManager_->lastCMTime() > dispSec && adManager_->_start_interAdMC()) return true;
-    int maxCount = adManager_->kirikaeCntMax();
-    if (maxCount > 0 && adManager_->kirikaeCntNow() >= maxCount && adManager_->_start_interAdMC()) return true;
+    int dispSec = adManager_->get_dispSec();
+    if (dispSec > 0 && nowSeconds() - adManager_->get_lastCMTime() > dispSec && adManager_->_start_interAdMC())
+        return true;
+    int maxCount = adManager_->get_kirikaeCntMax();
+    if (maxCount > 0 && adManager_->get_kirikaeCntNow() >= maxCount && adManager_->_start_interAdMC()) return true;
     return false;
 }
 
 void SceneController::showInterAD() { showInterMovie_FLG = true; }
 
 void SceneController::checkInterMovie() {
-    if (adManager_) adManager_->callMovieInterFunctionCheck();
+    if (adManager_) adManager_->movieInterCheck();
 }
 
 bool SceneController::showInterAD_NOW(const std::string& color) {
@@ -310,7 +312,7 @@ bool SceneController::showInterAD_NOW(const std::string& color) {
     SceneVideos* videos = root_.videoRewards;
     if (adManager_->useInterMovie() && videos && videos->isAdAvailable_Inter()) {
         adManager_->clear();
-        adManager_->callMovieInterFunctionStart(true);
+        adManager_->movieInterStart(true);
         anten_->interAntenLoop(color, [this] {
             if (root_.videoRewards)
                 root_.videoRewards->playAd_Inter([this](bool viewed) { _interMovieEndFunction(viewed); });
@@ -323,7 +325,7 @@ bool SceneController::showInterAD_NOW(const std::string& color) {
 void SceneController::_interMovieEndFunction(bool) {
     if (adManager_) adManager_->clear();
     anten_->interMeitenLoop();
-    if (adManager_) adManager_->callMovieInterFunctionEnd();
+    if (adManager_) adManager_->movieInterEnd();
 }
 
 // --- push registration ---
@@ -337,7 +339,7 @@ void SceneController::push_display() {
         ->_regist();
     data["pushFlg"] = 1;
     root_.so->flush();
-    if (adManager_) adManager_->setZengamenCnt(adManager_->zengamenCnt() + 1);
+    if (adManager_) adManager_->setZengamenCnt(adManager_->get_zengamenCnt() + 1);
     ++pushCnt;
 }
 

@@ -1,20 +1,24 @@
-// The zone reading the room tests rely on, on small pictures of its own: which child is taken for
-// each zone, and the tap test's edges.
+// The room stage clip's zone reading, which the room tests play the pictures through, on small
+// pictures of its own: which child is taken for each zone, and the edges of the press test.
 
 #include <gtest/gtest.h>
 
 #include "../assets/AssetTestFolder.h"
-#include "RoomZoneReading.h"
-#include "runtime/MovieClip.h"
-#include "runtime/Stage.h"
+#include "GameScene.h"
+#include "RoomStage.h"
 #include "runtime/library/Library.h"
 
 namespace {
 
-using kabemi_test::RoomZoneReading;
+using kabemi_test::RoomStage;
 
-// A zone clip as the game's: 100 x 100 around its centre.
+// The room stage clip with its holder, and a zone clip as the game's: 100 x 100 around its centre.
 constexpr const char* kZone = R"(
+StageControll:
+  children:
+    - {name: playStage, symbol: PlayStage}
+PlayStage:
+  frames: 1
 Zone:
   children:
     - shape: {rect: [-50, -50, 100, 100], fill: "#ff3366"}
@@ -38,24 +42,21 @@ void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
 
 class ZoneReading : public ::testing::TestWithParam<ReadingCase> {};
 
-TEST_P(ZoneReading, FindsTheZonesAsTheRoomStageClipDoes) {
+TEST_P(ZoneReading, FindsTheZonesOfTheFrame) {
     kabemi_test::AssetTestFolder folder;
     folder.writeLibrary("rooms.yaml", std::string(kZone) + "Picture:\n  frames: 3\n  children:\n" + GetParam().picture);
     rt::Library library;
     ASSERT_TRUE(library.loadFolder(folder.library(), folder.art()));
-    auto picture = library.createAs<rt::MovieClip>("Picture");
-    ASSERT_TRUE(picture);
-    rt::Stage stage;
-    stage.addChild(picture);
-    RoomZoneReading reading;
-    reading.read(*picture);
+    RoomStage room(library, "Picture");
+    ASSERT_TRUE(room.picture());
+    StageControll& clip = room.clip();
     auto xOf = [](const std::shared_ptr<rt::DisplayObject>& zone) {
         return zone ? zone->localToGlobal({0, 0}).x : 0.0;
     };
-    EXPECT_EQ(xOf(reading.hitZone()), GetParam().hitX);
-    EXPECT_EQ(xOf(reading.hitZoneSub()), GetParam().subX);
-    EXPECT_EQ(xOf(reading.capture()), GetParam().captureX);
-    EXPECT_EQ(reading.zoomZone() ? reading.zoomFrame() : 0, GetParam().zoomFrame);
+    EXPECT_EQ(xOf(clip.hitZoneMC()), GetParam().hitX);
+    EXPECT_EQ(xOf(clip.hitZoneSubMC()), GetParam().subX);
+    EXPECT_EQ(xOf(clip.captureMC()), GetParam().captureX);
+    EXPECT_EQ(clip.checkZoomZone() ? clip.changeGoalFrame : 0, GetParam().zoomFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,13 +100,9 @@ TEST_P(ZoneTap, EdgesCountAsInside) {
                             "    - {name: hitZone, symbol: Zone, x: 100, y: 200, scaleX: 0.8, scaleY: 0.6}\n");
     rt::Library library;
     ASSERT_TRUE(library.loadFolder(folder.library(), folder.art()));
-    auto picture = library.createAs<rt::MovieClip>("Picture");
-    rt::Stage stage;
-    stage.addChild(picture);
-    RoomZoneReading reading;
-    reading.read(*picture);
-    ASSERT_TRUE(reading.hitZone());
-    EXPECT_EQ(RoomZoneReading::tapIsIn(*reading.hitZone(), {GetParam().x, GetParam().y}), GetParam().inside);
+    RoomStage room(library, "Picture");
+    ASSERT_TRUE(room.clip().checkHitZone());
+    EXPECT_EQ(GameScene::colRecTap({GetParam().x, GetParam().y}, *room.clip().hitZoneMC()), GetParam().inside);
 }
 
 INSTANTIATE_TEST_SUITE_P(RoomZones, ZoneTap,

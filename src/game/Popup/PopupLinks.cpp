@@ -1,6 +1,0 @@
-#include "Popup/PopupLinks.h"
-
-PopupLinks& PopupLinks::shared() {
-    static PopupLinks links;
-    return links;
-}

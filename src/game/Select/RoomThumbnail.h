@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+namespace rt {
+class BitmapData;
+}
+
+// The small views of the rooms behind open doors: each room's first picture drawn once into a
+// bitmap and kept for the run. Drawn afresh as vectors, a room picture would take tens of
+// milliseconds on the very frame its door opens.
+class RoomThumbnail {
+public:
+    // Of the 640 x 1120 picture: about twice the size a door shows it at, sharp on tall screens.
+    static constexpr double SCALE = 0.4;
+
+    // Room `stage`'s view, made on the first call; nullptr while the library has no picture for it.
+    static std::shared_ptr<rt::BitmapData> of(int stage);
+};
