@@ -321,7 +321,8 @@ void HttpConnection::armTimer(Clock::time_point at) {
     if (!socket_.is_open()) return;
     timerSet_ = true;
     timer_.expires_at(at);
-    timer_.async_wait([self = shared_from_this(), arm = ++timerArms_](beast::error_code ec) { self->onTimer(ec, arm); });
+    timer_.async_wait(
+        [self = shared_from_this(), arm = ++timerArms_](beast::error_code ec) { self->onTimer(ec, arm); });
 }
 
 void HttpConnection::onTimer(beast::error_code ec, std::uint64_t arm) {

@@ -74,7 +74,7 @@ private:
     struct Lane {
         std::mutex mutex;
         RecordBatch pending;
-        Stats queued;            // the rows of `pending`
+        Stats queued;             // the rows of `pending`
         std::uint64_t batch = 1;  // the number of the batch that takes `pending`
         RecordBatch taken;        // the writer's, so that the two batches trade their room
     };

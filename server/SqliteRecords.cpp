@@ -60,8 +60,8 @@ std::unique_ptr<SqliteRecords> SqliteRecords::open(const std::filesystem::path& 
     sqlite3* db = nullptr;
     // One thread at a time uses the connection (the record writer), so SQLite need not lock
     // it on every call.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return nullptr;
