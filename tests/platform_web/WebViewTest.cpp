@@ -61,7 +61,7 @@ TEST_F(AdPageTest, FooterPageHasThePictureLeftAndTheTextBesideItWithinTheBanner)
     constexpr int kWidth = 640;
     constexpr int kHeight = 100;
     constexpr int kEdge = 2;
-    for (int xram = 0; xram < 3; ++xram) {
+    for (int xram = 0; xram < 3; ++xram) {  // the default configuration's three creatives in turn
         SCOPED_TRACE("xram " + std::to_string(xram));
         loadFooter(xram);
         const auto shot = screenshot();
