@@ -117,27 +117,69 @@ void appendLandingLink(std::string& out, std::string_view landingLink, std::stri
         out += "&amp;ad_id=";
         appendPercentEncoded(out, v.adId);
     }
+    out += "\">";
 }
 
-// The picture, linked by the href appendLandingLink opened, then the title and the text.
-void appendCreative(std::string& out, std::string_view title, std::string_view text, std::string_view emblem, int width,
-                    int height) {
-    const int picture = std::max(1, std::min(width, height) * 3 / 5);
-    out += "\"><img src=\"";
+// The picture, linked by the link `openLink` opens.
+template <typename OpenLink>
+void appendLinkedPicture(std::string& out, std::string_view title, std::string_view emblem, int side,
+                         OpenLink openLink) {
+    openLink();
+    out += "<img src=\"";
     out += emblem;
     out += "\" width=\"";
-    appendNumber(out, picture);
+    appendNumber(out, side);
     out += "\" height=\"";
-    appendNumber(out, picture);
+    appendNumber(out, side);
     out += "\" alt=\"";
     out += title;
-    out += "\"></a>\n<p style=\"margin:4px;font-size:";
+    out += "\"></a>";
+}
+
+void appendFontSize(std::string& out, int height) {
+    out += "font-size:";
     appendNumber(out, std::clamp(height / 6, 10, 28));
-    out += "px\"><b>";
+    out += "px";
+}
+
+void appendTitleAndText(std::string& out, std::string_view title, std::string_view text) {
+    out += "<b>";
     out += title;
     out += "</b><br>";
     out += text;
-    out += "</p>";
+}
+
+// The creative's picture, linked by `openLink`, with its title and text. A strip (at least
+// twice as wide as high, as the footer is) has the text beside the picture, both in the middle
+// of its height; a taller banner has the text under the picture.
+template <typename OpenLink>
+void appendCreative(std::string& out, std::string_view title, std::string_view text, std::string_view emblem, int width,
+                    int height, OpenLink openLink) {
+    if (width < 2 * height) {
+        appendLinkedPicture(out, title, emblem, std::max(1, std::min(width, height) * 3 / 5), openLink);
+        out += "\n<p style=\"margin:4px;";
+        appendFontSize(out, height);
+        out += "\">";
+        appendTitleAndText(out, title, text);
+        out += "</p>";
+        return;
+    }
+    const int margin = height / 10;
+    out += "<table cellspacing=\"0\" cellpadding=\"0\" style=\"width:";
+    appendNumber(out, width);
+    out += "px;height:";
+    appendNumber(out, height);
+    out += "px\"><tr>\n<td style=\"vertical-align:middle;padding:0 ";
+    appendNumber(out, margin);
+    out += "px\">";
+    appendLinkedPicture(out, title, emblem, std::max(1, height - 2 * margin), openLink);
+    out += "</td>\n<td style=\"vertical-align:middle;width:100%;padding-right:";
+    appendNumber(out, margin);
+    out += "px;";
+    appendFontSize(out, height);
+    out += "\">";
+    appendTitleAndText(out, title, text);
+    out += "</td>\n</tr></table>";
 }
 
 }  // namespace
@@ -156,8 +198,8 @@ void AdPages::banner(const Format& format, const Query& query, Answer& out) cons
     const std::size_t formatIndex = static_cast<std::size_t>(&format - formats().data());
     out.contentType = kHtml;
     appendPageOpening(out.body, {look.pageTitles[formatIndex], background, textColor, width, height});
-    appendLandingLink(out.body, landingLink_, format.suffix, c.id, v, true);
-    appendCreative(out.body, look.title, look.text, look.emblem, width, height);
+    appendCreative(out.body, look.title, look.text, look.emblem, width, height,
+                   [&] { appendLandingLink(out.body, landingLink_, format.suffix, c.id, v, true); });
     appendPageClosing(out.body);
 }
 
@@ -188,8 +230,8 @@ void AdPages::houseAd(const Query& query, Answer& out) const {
     out.awaitsRecords = site_.records.recordAdLoad({"house", c.id, v.xram, v.adId, v.appId});
     out.contentType = kHtml;
     appendPageOpening(out.body, {houseLook_.pageTitles.back(), c.background, c.textColor, width, height});
-    appendLandingLink(out.body, landingLink_, "house", c.id, v, false);
-    appendCreative(out.body, houseLook_.title, houseLook_.text, houseLook_.emblem, width, height);
+    appendCreative(out.body, houseLook_.title, houseLook_.text, houseLook_.emblem, width, height,
+                   [&] { appendLandingLink(out.body, landingLink_, "house", c.id, v, false); });
     appendPageClosing(out.body);
 }
 

@@ -30,6 +30,23 @@ std::string base64(std::string_view data) {
     return out;
 }
 
+std::string_view entityOf(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&#39;";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 std::string htmlEscape(std::string_view text) {
@@ -39,28 +56,17 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
+// Plain runs are copied whole: most text has nothing to escape.
 void appendHtmlEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view entity = entityOf(text[i]);
+        if (entity.empty()) continue;
+        out.append(text.substr(plainFrom, i - plainFrom));
+        out.append(entity);
+        plainFrom = i + 1;
     }
+    out.append(text.substr(plainFrom));
 }
 
 void appendNumber(std::string& out, long long n) {

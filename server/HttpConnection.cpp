@@ -17,6 +17,8 @@ namespace {
 
 // Enough for the next request of a kept-alive client; the parser asks for more when needed.
 constexpr std::size_t kFirstRead = 4096;
+// What one read takes when the parser asks for more, as Beast's own read loop does.
+constexpr std::size_t kMoreRead = 65536;
 // Bytes of a refused request read and thrown away before closing, so the client gets to read
 // the refusal instead of a reset.
 constexpr std::size_t kLingerBytes = 1 << 20;
@@ -30,9 +32,10 @@ bool isBodyPastItsLimit(const beast::error_code& ec) {
 
 HttpConnection::HttpConnection(net::ip::tcp::socket socket, const HttpLimits& limits, Responder& responder,
                                ConnectionRegistry& registry)
-    : stream_(std::move(socket)),
+    : socket_(std::move(socket)),
       buffer_(limits.headerBlockBytes + limits.bodyBytes),
-      delay_(stream_.get_executor()),
+      timer_(socket_.get_executor()),
+      delay_(socket_.get_executor()),
       limits_(limits),
       responder_(responder),
       registry_(registry) {}
@@ -42,7 +45,9 @@ HttpConnection::~HttpConnection() { registry_.remove(this); }
 void HttpConnection::start() {
     if (!registry_.add(shared_from_this())) return close();
     beast::error_code ignored;
-    stream_.socket().set_option(net::ip::tcp::no_delay(true), ignored);
+    socket_.set_option(net::ip::tcp::no_delay(true), ignored);
+    // Writes are tried at once and only wait in the loop when the socket is full.
+    socket_.non_blocking(true, ignored);
     awaitRequest();
 }
 
@@ -54,33 +59,68 @@ void HttpConnection::shutdown() {
 }
 
 // Waiting for the first byte of a request is the idle time-out's; the rest is the header's.
+// A pipelined request waits for the next turn, so that a client with many cannot keep the
+// other connections of its loop waiting.
 void HttpConnection::awaitRequest() {
     if (stopping_) return close();
-    if (buffer_.size() > 0) return readRequest();
-    stream_.expires_after(std::chrono::milliseconds(limits_.idleTimeoutMs));
-    stream_.async_read_some(buffer_.prepare(kFirstRead),
+    if (buffer_.size() > 0) return net::post(executor(), [self = shared_from_this()] { self->startRequest(); });
+    expireAt(Clock::now() + std::chrono::milliseconds(limits_.idleTimeoutMs));
+    socket_.async_read_some(buffer_.prepare(kFirstRead),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                 if (ec) return self->close();
                                 self->buffer_.commit(n);
-                                self->readRequest();
+                                self->startRequest();
                             });
 }
 
-void HttpConnection::readRequest() {
+void HttpConnection::startRequest() {
+    if (stopping_) return close();
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(limits_.headerBlockBytes));
     parser_->body_limit(limits_.bodyBytes);
-    stream_.expires_after(std::chrono::milliseconds(limits_.headerTimeoutMs));
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRequest(ec); });
+    headerDeadlineSet_ = false;
+    parseRequest();
+}
+
+// Beast's read loop, run on what the buffer holds: the parser takes what it can and asks for
+// more when the request is not complete.
+void HttpConnection::parseRequest() {
+    beast::error_code ec;
+    while (!parser_->is_done()) {
+        if (buffer_.size() == 0) return readMore();
+        buffer_.consume(parser_->put(buffer_.data(), ec));
+        if (ec == http::error::need_more) return readMore();
+        if (ec) return onRequest(ec);
+    }
+    onRequest(ec);
+}
+
+void HttpConnection::readMore() {
+    const std::size_t room = beast::read_size(buffer_, kMoreRead);
+    if (room == 0) return onRequest(http::error::buffer_overflow);
+    if (!headerDeadlineSet_) {
+        headerDeadlineSet_ = true;
+        expireAt(Clock::now() + std::chrono::milliseconds(limits_.headerTimeoutMs));
+    }
+    socket_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        self->buffer_.commit(n);
+        if (ec == net::error::eof) {
+            // A request cut off by the end of the stream is broken; none begun is a goodbye.
+            if (!self->parser_->got_some()) return self->onRequest(http::error::end_of_stream);
+            ec = {};
+            self->parser_->put_eof(ec);
+            return self->onRequest(ec);
+        }
+        if (ec) return self->onRequest(ec);
+        self->parseRequest();
+    });
 }
 
 void HttpConnection::onRequest(beast::error_code ec) {
     // Without a target the parser never got past the request line: that alone is too long.
     if (ec == http::error::header_limit) return refuse(parser_->get().target().empty() ? 414 : 431);
     if (isBodyPastItsLimit(ec)) return refuse(413);
-    if (ec == http::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
-        ec == net::error::operation_aborted || ec == net::error::connection_reset) {
+    if (ec == http::error::end_of_stream || ec == net::error::operation_aborted || ec == net::error::connection_reset) {
         return close();
     }
     if (ec) return refuse(400);
@@ -102,6 +142,7 @@ int HttpConnection::overLimit() const {
 }
 
 void HttpConnection::answer() {
+    expireAt(Clock::time_point::max());
     const auto& request = parser_->get();
     keepAlive_ = request.keep_alive();
     headOnly_ = request.method() == http::verb::head;
@@ -203,18 +244,26 @@ void HttpConnection::writeHead(std::size_t length, std::string_view contentRange
     head_ += "\r\n\r\n";
 }
 
-// HEAD gets the head alone, with the length the body would have had.
+// HEAD gets the head alone, with the length the body would have had. What the socket does
+// not take at once is written when it has room.
 void HttpConnection::send(std::string_view body) {
-    writing_ = true;
-    stream_.expires_after(std::chrono::milliseconds(limits_.idleTimeoutMs));
     const std::array<net::const_buffer, 2> buffers{net::buffer(head_),
                                                    headOnly_ ? net::const_buffer() : net::buffer(body)};
-    net::async_write(stream_, buffers,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onSent(ec); });
+    beast::error_code ec;
+    const std::size_t sent = socket_.write_some(buffers, ec);
+    if (ec && ec != net::error::would_block) return onSent(ec);
+    if (sent == net::buffer_size(buffers)) return onSent({});
+    beast::buffers_suffix<std::array<net::const_buffer, 2>> rest(buffers);
+    rest.consume(sent);
+    writing_ = true;
+    expireAt(Clock::now() + std::chrono::milliseconds(limits_.idleTimeoutMs));
+    net::async_write(socket_, rest, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        self->writing_ = false;
+        self->onSent(ec);
+    });
 }
 
 void HttpConnection::onSent(beast::error_code ec) {
-    writing_ = false;
     if (ec || stopping_) return close();
     if (!keepAlive_) return linger();
     awaitRequest();
@@ -228,8 +277,8 @@ void HttpConnection::sendCutShort() {
     writeHead(4096, {});
     head_ += kOpening;
     writing_ = true;
-    stream_.expires_after(std::chrono::milliseconds(limits_.idleTimeoutMs));
-    net::async_write(stream_, net::buffer(head_), [self = shared_from_this()](beast::error_code, std::size_t) {
+    expireAt(Clock::now() + std::chrono::milliseconds(limits_.idleTimeoutMs));
+    net::async_write(socket_, net::buffer(head_), [self = shared_from_this()](beast::error_code, std::size_t) {
         self->writing_ = false;
         self->close();
     });
@@ -239,11 +288,11 @@ void HttpConnection::sendCutShort() {
 // socket closes.
 void HttpConnection::linger() {
     beast::error_code ignored;
-    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+    socket_.shutdown(net::ip::tcp::socket::shutdown_send, ignored);
     buffer_.consume(buffer_.size());
     if (lingered_ >= kLingerBytes || stopping_) return close();
-    stream_.expires_after(std::chrono::milliseconds(std::min(limits_.idleTimeoutMs, 2000)));
-    stream_.async_read_some(buffer_.prepare(kFirstRead),
+    expireAt(Clock::now() + std::chrono::milliseconds(std::min(limits_.idleTimeoutMs, 2000)));
+    socket_.async_read_some(buffer_.prepare(kFirstRead),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                 if (ec) return self->close();
                                 self->lingered_ += n;
@@ -252,10 +301,36 @@ void HttpConnection::linger() {
                             });
 }
 
+// Closing cancels what is under way, the timer's wait too, so the connection goes as soon as
+// its handlers have run.
 void HttpConnection::close() {
     beast::error_code ignored;
-    stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-    stream_.socket().close(ignored);
+    socket_.shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    timer_.cancel();
+}
+
+// A later deadline needs nothing of the timer: it fires at the earlier one and waits on.
+void HttpConnection::expireAt(Clock::time_point deadline) {
+    deadline_ = deadline;
+    if (deadline == Clock::time_point::max() || (timerSet_ && deadline >= timer_.expiry())) return;
+    armTimer(deadline);
+}
+
+void HttpConnection::armTimer(Clock::time_point at) {
+    if (!socket_.is_open()) return;
+    timerSet_ = true;
+    timer_.expires_at(at);
+    timer_.async_wait(
+        [self = shared_from_this(), arm = ++timerArms_](beast::error_code ec) { self->onTimer(ec, arm); });
+}
+
+void HttpConnection::onTimer(beast::error_code ec, std::uint64_t arm) {
+    if (ec || arm != timerArms_ || !socket_.is_open()) return;
+    timerSet_ = false;
+    if (deadline_ == Clock::time_point::max()) return;
+    if (Clock::now() < deadline_) return armTimer(deadline_);
+    close();
 }
 
 }  // namespace server

@@ -19,8 +19,10 @@ std::optional<std::string> decodedValue(std::string_view s) {
     return decoded;
 }
 
+// The keys asked for are plain; a name spelled with escapes is longer than the key it stands for.
 bool sameKey(std::string_view raw, std::string_view key) {
-    if (raw.find('%') == std::string_view::npos) return raw == key;
+    if (raw == key) return true;
+    if (raw.size() <= key.size() || raw.find('%') == std::string_view::npos) return false;
     const auto decoded = percentDecode(raw);
     return decoded && *decoded == key;
 }
@@ -30,18 +32,17 @@ bool sameKey(std::string_view raw, std::string_view key) {
 std::optional<std::string> percentDecode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        const int high = i + 1 < s.size() ? hexValue(s[i + 1]) : -1;
-        const int low = i + 2 < s.size() ? hexValue(s[i + 2]) : -1;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t escape = s.find('%', from);
+        out.append(s.substr(from, escape == std::string_view::npos ? escape : escape - from));
+        if (escape == std::string_view::npos) return out;
+        const int high = escape + 1 < s.size() ? hexValue(s[escape + 1]) : -1;
+        const int low = escape + 2 < s.size() ? hexValue(s[escape + 2]) : -1;
         if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>(high * 16 + low);
-        i += 2;
+        from = escape + 3;
     }
-    return out;
 }
 
 std::string percentEncode(std::string_view s) {

@@ -47,6 +47,8 @@ struct RecordBatch {
     std::size_t rows() const {
         return installs.size() + adLoads.size() + adClicks.size() + pushRegistrations.size() + videoRequests.size();
     }
+    // Moves the rows of `other` to the end of this batch's and clears it.
+    void takeFrom(RecordBatch& other);
     void clear() {
         installs.clear();
         adLoads.clear();
@@ -66,6 +68,10 @@ struct Stats {
 
     // Counts the rows of `batch` in (`sign` 1) or out again (-1); devices are the store's.
     void count(const RecordBatch& batch, long long sign);
+    // Adds the counts of `other`; a page it counts nothing for is not added.
+    void add(const Stats& other);
+    // Every count back to nothing, the pages kept, so that counting them again allocates nothing.
+    void zero();
 };
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include "PostgresRecords.h"
 #include "SqliteRecords.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr long long kDay = 24 * 60 * 60;
 constexpr std::size_t kFailuresKept = 1024;
+constexpr std::size_t kMostLanes = 64;
 
 long long nowSeconds() {
     using namespace std::chrono;
@@ -46,6 +48,8 @@ RecordStore::RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, l
       maxBacklog_(maxBacklog),
       rollUpEvery_(rollUpEvery),
       counts_(std::move(stored)) {
+    const std::size_t lanes = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostLanes);
+    for (std::size_t i = 0; i < lanes; ++i) lanes_.push_back(std::make_unique<Lane>());
     writer_ = std::thread([this] { writeLoop(); });
 }
 
@@ -58,34 +62,56 @@ RecordStore::~RecordStore() {
     writer_.join();
 }
 
+// Each thread keeps to one lane. Which one only spreads the threads out: any lane is right.
+RecordStore::Lane& RecordStore::lane() {
+    static std::atomic<std::size_t> threadsSeen{0};
+    thread_local const std::size_t home = threadsSeen++;
+    return *lanes_[home % lanes_.size()];
+}
+
 template <typename Add>
 std::uint64_t RecordStore::queue(bool report, Add add) {
     const long long at = nowSeconds();
+    Lane& lane = this->lane();
     std::uint64_t batch;
     bool first;
     {
-        std::lock_guard lock(mutex_);
-        first = pending_.empty();
-        add(pending_, counts_, at);
-        ++backlog_;
-        batch = report || backlog_ > maxBacklog_ ? openBatch_ : 0;
+        std::lock_guard lock(lane.mutex);
+        add(lane.pending, lane.queued, at);
+        first = queuedRows_++ == 0;
+        const bool behind = ++backlog_ > maxBacklog_;
+        batch = report || behind ? lane.batch : 0;
     }
-    // The writer only ever waits for an empty queue to fill.
-    if (first) queued_.notify_one();
+    // The writer only ever waits for empty lanes; taking its lock before waking it means it
+    // cannot be between seeing them empty and waiting.
+    if (first) {
+        { std::lock_guard lock(mutex_); }
+        queued_.notify_one();
+    }
     return batch;
 }
+
+namespace {
+
+void countPage(std::map<std::string, long long, std::less<>>& byPage, std::string_view page) {
+    auto found = byPage.find(page);
+    if (found == byPage.end()) found = byPage.emplace(page, 0).first;
+    ++found->second;
+}
+
+}  // namespace
 
 std::uint64_t RecordStore::recordAdLoad(const AdEvent& e) {
     return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
         b.adLoads.push_back({std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), e.appId, at});
-        ++s.adLoadsByPage[std::string(e.page)];
+        countPage(s.adLoadsByPage, e.page);
     });
 }
 
 std::uint64_t RecordStore::recordAdClick(const AdEvent& e) {
     return queue(false, [&](RecordBatch& b, Stats& s, long long at) {
         b.adClicks.push_back({std::string(e.page), std::string(e.creative), e.xram, std::string(e.adId), e.appId, at});
-        ++s.adClicksByPage[std::string(e.page)];
+        countPage(s.adClicksByPage, e.page);
     });
 }
 
@@ -124,7 +150,12 @@ void RecordStore::whenWritten(std::uint64_t ticket, Written done) {
 
 Stats RecordStore::stats() {
     std::lock_guard lock(mutex_);
-    return counts_;
+    Stats all = counts_;
+    for (auto& lane : lanes_) {
+        std::lock_guard laneLock(lane->mutex);
+        all.add(lane->queued);
+    }
+    return all;
 }
 
 // A roll-up that is due goes first: under steady load rows are always queued, and the old
@@ -134,11 +165,11 @@ void RecordStore::writeLoop() {
     auto nextRollUp = Clock::now() + rollUpEvery_;
     std::unique_lock lock(mutex_);
     while (true) {
-        queued_.wait_until(lock, nextRollUp, [this] { return closing_ || !pending_.empty(); });
+        queued_.wait_until(lock, nextRollUp, [this] { return closing_ || queuedRows_ > 0; });
         if (!closing_ && Clock::now() >= nextRollUp) {
             rollUpAndRecount(lock);
             nextRollUp = Clock::now() + rollUpEvery_;
-        } else if (!pending_.empty()) {
+        } else if (queuedRows_ > 0) {
             writeOne(lock);
         } else if (closing_) {
             return;  // everything is written
@@ -146,11 +177,20 @@ void RecordStore::writeLoop() {
     }
 }
 
-// Called and returning with `lock` held; writes the pending rows without it.
+// Called and returning with `lock` held; writes the rows of every lane without it. Each lane
+// is held only to trade its batch for an empty one, with their counts going to counts_.
 void RecordStore::writeOne(std::unique_lock<std::mutex>& lock) {
-    std::swap(writing_, pending_);
-    const std::uint64_t batch = openBatch_++;
+    const std::uint64_t batch = nextBatch_++;
+    for (auto& lane : lanes_) {
+        std::lock_guard laneLock(lane->mutex);
+        std::swap(lane->pending, lane->taken);
+        lane->batch = batch + 1;
+        queuedRows_ -= lane->taken.rows();
+        counts_.add(lane->queued);
+        lane->queued.zero();
+    }
     lock.unlock();
+    for (auto& lane : lanes_) writing_.takeFrom(lane->taken);
     long long newDevices = 0;
     std::string error;
     const bool durable = backend_->write(writing_, newDevices, error);
@@ -194,9 +234,8 @@ void RecordStore::rollUpAndRecount(std::unique_lock<std::mutex>& lock) {
     const bool counted = backend_->count(stored, error);
     if (!counted) std::fprintf(stderr, "kabemi-server: records not counted: %s\n", error.c_str());
     lock.lock();
-    if (!counted) return;
-    stored.count(pending_, 1);
-    counts_ = std::move(stored);
+    // The rows still in the lanes are counted there.
+    if (counted) counts_ = std::move(stored);
 }
 
 }  // namespace server

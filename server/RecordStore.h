@@ -3,6 +3,7 @@
 #include "RecordBackend.h"
 #include "RecordBatch.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -34,8 +35,9 @@ struct PushRegistration {
     std::string_view apnDiv;
 };
 
-// The server's records in front of their backend. Request threads only queue their rows; one
-// writer thread writes whatever has queued meanwhile as one transaction, so a burst of rows
+// The server's records in front of their backend. Request threads only queue their rows, each
+// thread in a lane of its own so that they do not wait on each other; one writer thread
+// writes whatever has queued meanwhile in every lane as one transaction, so a burst of rows
 // costs one commit. A row is counted when queued, so the statistics answer from the counters
 // at once. Reports answer once their row is durable (whenWritten); ad loads, clicks and video
 // settings requests are counts whose answers do not wait, so a crash can cost those queued
@@ -68,8 +70,18 @@ public:
     Stats stats();
 
 private:
+    // Where one request thread queues its rows, with their counts until the writer takes them.
+    struct Lane {
+        std::mutex mutex;
+        RecordBatch pending;
+        Stats queued;             // the rows of `pending`
+        std::uint64_t batch = 1;  // the number of the batch that takes `pending`
+        RecordBatch taken;        // the writer's, so that the two batches trade their room
+    };
+
     RecordStore(std::unique_ptr<RecordBackend> backend, Stats stored, long long keepSeconds, std::size_t maxBacklog,
                 std::chrono::milliseconds rollUpEvery);
+    Lane& lane();  // the calling thread's
     template <typename Add>
     std::uint64_t queue(bool report, Add add);
     void writeLoop();
@@ -81,13 +93,15 @@ private:
     const std::size_t maxBacklog_;
     const std::chrono::milliseconds rollUpEvery_;
 
-    std::mutex mutex_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::atomic<std::size_t> queuedRows_{0};  // in the lanes, not yet taken
+    std::atomic<std::size_t> backlog_{0};     // rows queued or being written
+
+    std::mutex mutex_;  // what follows; taken before any lane's
     std::condition_variable queued_;
-    RecordBatch pending_;
-    RecordBatch writing_;      // the writer's, between the swap and the next one
-    std::size_t backlog_ = 0;  // rows queued or being written
-    Stats counts_;
-    std::uint64_t openBatch_ = 1;     // the number of the batch filling now
+    RecordBatch writing_;  // the writer's, between taking the lanes and the next time
+    Stats counts_;         // what is stored and what the writer has taken from the lanes
+    std::uint64_t nextBatch_ = 1;
     std::uint64_t finished_ = 0;      // the last batch written or failed
     std::set<std::uint64_t> failed_;  // recent failed batches
     std::vector<std::pair<std::uint64_t, Written>> waiters_;

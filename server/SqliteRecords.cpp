@@ -58,7 +58,10 @@ bool insert(sqlite3_stmt* statement, const Values&... values) {
 
 std::unique_ptr<SqliteRecords> SqliteRecords::open(const std::filesystem::path& file, std::string& error) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // One thread at a time uses the connection (the record writer), so SQLite need not lock
+    // it on every call.
+    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return nullptr;
@@ -99,30 +102,29 @@ sqlite3_stmt* SqliteRecords::prepared(std::string_view sql) {
 }
 
 bool SqliteRecords::insertAll(const RecordBatch& batch, long long& newDevices) {
+    sqlite3_stmt* const install = prepared(kInsertInstall);
     for (const InstallRow& r : batch.installs) {
-        if (!insert(prepared(kInsertInstall), static_cast<long long>(r.os), r.ram, r.at)) return false;
+        if (!insert(install, static_cast<long long>(r.os), r.ram, r.at)) return false;
     }
+    sqlite3_stmt* const adLoad = prepared(kInsertAdLoad);
     for (const AdRow& r : batch.adLoads) {
-        if (!insert(prepared(kInsertAdLoad), r.page, r.creative, r.xram, r.adId, static_cast<long long>(r.appId),
-                    r.at)) {
-            return false;
-        }
+        if (!insert(adLoad, r.page, r.creative, r.xram, r.adId, static_cast<long long>(r.appId), r.at)) return false;
     }
+    sqlite3_stmt* const adClick = prepared(kInsertAdClick);
     for (const AdRow& r : batch.adClicks) {
-        if (!insert(prepared(kInsertAdClick), r.page, r.creative, r.xram, r.adId, static_cast<long long>(r.appId),
-                    r.at)) {
-            return false;
-        }
+        if (!insert(adClick, r.page, r.creative, r.xram, r.adId, static_cast<long long>(r.appId), r.at)) return false;
     }
+    sqlite3_stmt* const push = prepared(kInsertPush);
+    sqlite3_stmt* const device = prepared(kInsertDevice);
     for (const PushRow& r : batch.pushRegistrations) {
-        if (!insert(prepared(kInsertPush), r.registrationId, r.appId, r.clientId, r.apnDiv, r.at) ||
-            !insert(prepared(kInsertDevice), r.registrationId)) {
+        if (!insert(push, r.registrationId, r.appId, r.clientId, r.apnDiv, r.at) || !insert(device, r.registrationId)) {
             return false;
         }
         newDevices += sqlite3_changes(db_);
     }
+    sqlite3_stmt* const videoRequest = prepared(kInsertVideoRequest);
     for (const VideoRequestRow& r : batch.videoRequests) {
-        if (!insert(prepared(kInsertVideoRequest), static_cast<long long>(r.appId), r.at)) return false;
+        if (!insert(videoRequest, static_cast<long long>(r.appId), r.at)) return false;
     }
     return true;
 }

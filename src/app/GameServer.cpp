@@ -6,6 +6,13 @@
 #include "server/Server.h"
 
 namespace app {
+namespace {
+
+// One player sends a few requests at a time: two loops answer two at once, and more would
+// only be threads that wait.
+constexpr std::size_t kBuiltInEventLoops = 2;
+
+}  // namespace
 
 GameServer GameServer::choose(const Options& options, const std::filesystem::path& dataDir) {
     GameServer chosen;
@@ -17,6 +24,7 @@ GameServer GameServer::choose(const Options& options, const std::filesystem::pat
     std::string error;
     std::optional<server::Config> config = server::loadConfig({}, error);
     if (config) {
+        config->threads = kBuiltInEventLoops;
         auto built = std::make_unique<server::Server>(std::move(*config), dataDir / "server");
         if (built->start(0)) {
             chosen.domain_ = "127.0.0.1:" + std::to_string(built->port());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -80,6 +82,20 @@ TEST_F(GameProgram, BringsItsOwnServerOnALoopbackPortByDefault) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "server")) << "the records live under the data folder";
+}
+
+long threadsOfThisProcess() {
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
+}
+
+// One player needs a loop or two, whatever the cores of the machine: the built-in server
+// starts two and its record writer.
+TEST_F(GameProgram, TheBuiltInServerKeepsToAFewThreads) {
+    const long before = threadsOfThisProcess();
+    server = std::make_unique<app::GameServer>(app::GameServer::choose({}, dir / "data"));
+    ASSERT_TRUE(server->builtIn());
+    EXPECT_EQ(threadsOfThisProcess() - before, 3);
 }
 
 TEST_F(GameProgram, UsesAnotherServerOrNone) {

@@ -1,7 +1,5 @@
 #include "WebFixture.h"
 
-#include <cairo.h>
-
 namespace web_test {
 
 std::shared_ptr<platform::WebView> WebViewTest::open(Reports& reports, rt::Rectangle area) {
@@ -21,15 +19,23 @@ bool WebViewTest::runUntil(const std::function<bool()>& done, int limit) {
     return done();
 }
 
-std::uint32_t WebViewTest::pixelAt(double x, double y) {
+Screenshot::Screenshot(const std::filesystem::path& png) : surface_(cairo_image_surface_create_from_png(png.c_str())) {}
+
+Screenshot::~Screenshot() { cairo_surface_destroy(surface_); }
+
+std::uint32_t Screenshot::pixel(int x, int y) const {
+    const auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+std::unique_ptr<Screenshot> WebViewTest::screenshot() {
     const auto file = dir_ / "shot.png";
     EXPECT_TRUE(platform_.screenshot(file));
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(file.c_str());
-    const int stride = cairo_image_surface_get_stride(shot);
-    const auto* row = cairo_image_surface_get_data(shot) + static_cast<int>(y) * stride;
-    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x)] & 0xFFFFFF;
-    cairo_surface_destroy(shot);
-    return pixel;
+    return std::make_unique<Screenshot>(file);
+}
+
+std::uint32_t WebViewTest::pixelAt(double x, double y) {
+    return screenshot()->pixel(static_cast<int>(x), static_cast<int>(y));
 }
 
 }  // namespace web_test

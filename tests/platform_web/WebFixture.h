@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
 
 #include <functional>
 #include <memory>
@@ -20,6 +24,21 @@ struct Reports {
     std::vector<std::string> changes;
 };
 
+// A screenshot of the stage, one stage point a pixel.
+class Screenshot {
+public:
+    explicit Screenshot(const std::filesystem::path& png);
+    ~Screenshot();
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+
+    // The colour (0xRRGGBB) of a stage point.
+    std::uint32_t pixel(int x, int y) const;
+
+private:
+    cairo_surface_t* surface_;
+};
+
 // A headless platform with a short web time-out, and views that record their reports.
 class WebViewTest : public ::testing::Test {
 protected:
@@ -30,6 +49,7 @@ protected:
     bool runUntil(const std::function<bool()>& done, int limit = 480);
     // The colour (0xRRGGBB) of a stage point in a screenshot.
     std::uint32_t pixelAt(double x, double y);
+    std::unique_ptr<Screenshot> screenshot();
 
     TempDir dir_;
     platform::HeadlessPlatform platform_{{.dataDir = dir_.path(), .webTimeoutMs = kTimeoutMs}};

@@ -5,13 +5,16 @@
 #include "runtime/Stage.h"
 #include "server/ServerHarness.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace web_test {
 namespace {
 
-std::string footerPath(const std::string& adId = "test") {
-    return "/ad/kabemi/"
-           "kabemi_fotter.php?app_id=142&s_h=1120&s_w=640&d_h=1120&d_w=640&v_no=1.0.1&airVer=0&xram=1&ad_id=" +
-           adId;
+// The xram picks the creative, one in turn.
+std::string footerPath(const std::string& adId = "test", int xram = 1) {
+    return "/ad/kabemi/kabemi_fotter.php?app_id=142&s_h=1120&s_w=640&d_h=1120&d_w=640&v_no=1.0.1&airVer=0&xram=" +
+           std::to_string(xram) + "&ad_id=" + adId;
 }
 
 // The server outlives the platform, so that stopping it never waits on a kept-alive connection.
@@ -24,10 +27,23 @@ protected:
     Reports reports_;
     std::shared_ptr<platform::WebView> view_ = open(reports_);
 
-    void loadFooter() {
-        view_->loadUrl(server_.server().baseUrl() + footerPath());
-        ASSERT_TRUE(runUntil([&] { return reports_.completed > 0 || !reports_.errors.empty(); }));
-        ASSERT_EQ(reports_.completed, 1);
+    void loadFooter(int xram = 1) {
+        const int before = reports_.completed;
+        view_->loadUrl(server_.server().baseUrl() + footerPath("test", xram));
+        ASSERT_TRUE(runUntil([&] { return reports_.completed > before || !reports_.errors.empty(); }));
+        ASSERT_EQ(reports_.completed, before + 1);
+    }
+};
+
+// The rows and columns a banner's ink covers.
+struct InkBox {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+
+    void add(int x, int y) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
     }
 };
 
@@ -37,7 +53,7 @@ TEST_F(AdPageTest, FooterPageLoadsWithItsTitleAndIsDrawnWithItsPicture) {
     EXPECT_EQ(view_->location(), server_.server().baseUrl() + footerPath());
     EXPECT_TRUE(reports_.errors.empty());
     // The creative's emblem (accent colour) at the left, its background elsewhere.
-    EXPECT_EQ(pixelAt(10, 1030), 0xE07A5Fu);
+    EXPECT_EQ(pixelAt(15, 1070), 0xE07A5Fu);
     EXPECT_EQ(pixelAt(630, 1115), 0xFCE9D8u);
 }
 
@@ -60,10 +76,52 @@ TEST_F(AdPageTest, TheLayerCountsWhatChangesTheViewsAndNothingElse) {
     EXPECT_EQ(web.changes(), loaded + 2);
 }
 
+// The footer banner is 640 x 100: every creative's picture stands at its left, the title and
+// text to the right of it, and no ink reaches the banner's edge, where it would be cut off.
+TEST_F(AdPageTest, FooterPageHasThePictureLeftAndTheTextBesideItWithinTheBanner) {
+    constexpr int kTop = 1020;
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 100;
+    constexpr int kEdge = 2;
+    for (int xram = 0; xram < 3; ++xram) {  // the default configuration's three creatives in turn
+        SCOPED_TRACE("xram " + std::to_string(xram));
+        loadFooter(xram);
+        const auto shot = screenshot();
+        const std::uint32_t background = shot->pixel(kWidth - 1, kTop);
+        std::vector<bool> inked(kWidth);
+        int atTheEdge = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (shot->pixel(x, kTop + y) == background) continue;
+                inked[x] = true;
+                if (x < kEdge || y < kEdge || x >= kWidth - kEdge || y >= kHeight - kEdge) ++atTheEdge;
+            }
+        }
+        EXPECT_EQ(atTheEdge, 0) << "ink cut off at the banner's edge";
+        // The picture is the first run of inked columns; the text starts after a gap.
+        const auto pictureFrom = std::find(inked.begin(), inked.end(), true);
+        const auto pictureTo = std::find(pictureFrom, inked.end(), false);
+        const auto textFrom = std::find(pictureTo, inked.end(), true);
+        EXPECT_LT(pictureFrom - inked.begin(), 40) << "the picture stands at the left";
+        EXPECT_GE(pictureTo - pictureFrom, 50) << "the picture keeps its size";
+        ASSERT_NE(textFrom, inked.end()) << "no text right of the picture";
+        EXPECT_GE(textFrom - pictureTo, 4) << "the text touches the picture";
+        InkBox picture, text;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (shot->pixel(x, kTop + y) == background) continue;
+                (x < pictureTo - inked.begin() ? picture : text).add(x, y);
+            }
+        }
+        const int textMiddle = (text.top + text.bottom) / 2;
+        EXPECT_TRUE(textMiddle > picture.top && textMiddle < picture.bottom) << "the text is not beside the picture";
+    }
+}
+
 TEST_F(AdPageTest, MovedOffScreenTheViewIsNotDrawnNorTapped) {
     loadFooter();
     view_->setViewPort({0, -2000, 640, 100});
-    EXPECT_NE(pixelAt(10, 1030), 0xE07A5Fu);
+    EXPECT_NE(pixelAt(15, 1070), 0xE07A5Fu);
     platform_.tap(30, 1050);
     EXPECT_TRUE(reports_.changes.empty());
 }

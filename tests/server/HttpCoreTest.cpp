@@ -152,6 +152,26 @@ TEST(ServerIdleClients, TimeOutsFreeTheirConnections) {
     EXPECT_TRUE(keptAlive.closedByServer());
 }
 
+// The idle time-out counts from the last answer: a client that keeps asking within it keeps
+// its connection however long it stays.
+TEST(ServerIdleClients, AKeptAliveClientThatKeepsAskingIsNotCutOff) {
+    RunningServer server("limits: {idle_timeout_ms: 600}");
+    RawConnection connection(server.server().port());
+    for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_TRUE(connection.send(get("/api_v1/ad_ng_list.php"))) << i;
+        ASSERT_EQ(connection.read().status, 200) << i;
+    }
+}
+
+// The header time-out is the shorter one: a slow client is cut off by it, not by the idle one.
+TEST(ServerIdleClients, ASlowHeaderIsCutOffByItsOwnTimeOut) {
+    RunningServer server("limits: {header_timeout_ms: 300, idle_timeout_ms: 120000}");
+    RawConnection slow(server.server().port());
+    ASSERT_TRUE(slow.send("GET /api_v1/ad_ng_list.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    EXPECT_TRUE(slow.closedByServer());
+}
+
 struct LimitCase {
     const char* name;
     std::string request;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,46 @@ TEST_F(ServerRecordStore, PastTheBacklogCountsWaitForTheirRowsToo) {
     gate_->release(false);
     EXPECT_TRUE(written(behind));
     EXPECT_EQ(store_->recordAdLoad(kLoad), 0u);  // caught up again
+}
+
+// Request threads queue in lanes of their own; every row of every lane is written and counted
+// once, and each report is answered once its own row is in.
+TEST_F(ServerRecordStore, RowsFromManyThreadsAreAllWrittenAndCountedOnce) {
+    open(1000000);
+    gate_->release(false);
+    constexpr int kThreads = 8;
+    constexpr int kLoads = 3000;
+    constexpr int kReportEvery = 100;
+    std::atomic<int> durableReports{0};
+    std::vector<std::thread> threads;
+    // Each thread reports as an os of its own, so that its rows can be told from the others'.
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, os = 100 + t] {
+            long long mine = 0;
+            for (int i = 0; i < kLoads; ++i) {
+                store_->recordAdLoad(kLoad);
+                if (i % kReportEvery != 0 || !written(store_->recordInstall(os, i))) continue;
+                ++durableReports;
+                ++mine;
+                std::lock_guard lock(gate_->mutex);
+                EXPECT_EQ(gate_->stored.installsByOs[os], mine) << "a report answered before its row was written";
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    constexpr int kReports = kThreads * (kLoads / kReportEvery);
+    EXPECT_EQ(durableReports, kReports);
+    // Queued after every other row, so written with or after each of them.
+    EXPECT_TRUE(written(store_->recordInstall(2, 0)));
+    const Stats counted = store_->stats();
+    EXPECT_EQ(counted.adLoadsByPage.at("fotter"), kThreads * kLoads);
+    std::lock_guard lock(gate_->mutex);
+    EXPECT_EQ(gate_->stored.adLoadsByPage.at("fotter"), kThreads * kLoads);
+    EXPECT_EQ(gate_->stored.installsByOs.at(2), 1);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(counted.installsByOs.at(100 + t), kReports / kThreads);
+        EXPECT_EQ(gate_->stored.installsByOs.at(100 + t), kReports / kThreads);
+    }
 }
 
 // Another server sharing the database stored rows meanwhile: the recount takes them in, and
