@@ -142,10 +142,10 @@ TEST(PlaythroughScriptTest, FromAFinishedSaveItOnlyChecks) {
 
 TEST(PlaythroughScriptTest, SnapshotsAreNumberedInTheFolderAskedFor) {
     PlaythroughScript::Options options;
-    options.snapshots = "/tmp/states";
+    options.snapshots = "states";
     std::string script = PlaythroughScript(source(), Progress(source().pro()), options).text();
-    EXPECT_NE(script.find("state /tmp/states/0001.json\n"), std::string::npos);
-    EXPECT_NE(script.find("state /tmp/states/0002.json\n"), std::string::npos);
+    EXPECT_NE(script.find("state states/0001.json\n"), std::string::npos);
+    EXPECT_NE(script.find("state states/0002.json\n"), std::string::npos);
 }
 
 }  // namespace
