@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 
@@ -42,31 +41,46 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int screenW
 }
 
 SdlWindow::~SdlWindow() {
-    if (frame_) cairo_surface_destroy(frame_);
-    if (surface_) cairo_surface_destroy(surface_);
+    dropPicture();
     if (window_) SDL_DestroyWindow(window_);
 }
 
+namespace {
+
+// Cairo's ARGB32 has four bytes a pixel; it is SDL's ARGB8888 on every byte order.
+bool cairosPixels(const SDL_Surface& pixels) {
+    const SDL_PixelFormat& format = *pixels.format;
+    return format.BytesPerPixel == 4 && format.Rmask == 0xFF0000 && format.Gmask == 0xFF00 && format.Bmask == 0xFF &&
+           pixels.pitch % 4 == 0 && !SDL_MUSTLOCK(&pixels);
+}
+
+}  // namespace
+
 bool SdlWindow::makePicture(std::string& error) {
-    // The window's own pixels, made again by SDL whenever its size changed.
     SDL_Surface* pixels = SDL_GetWindowSurface(window_);
     if (!pixels) {
         error = SDL_GetError();
         return false;
     }
-    int width = std::max(pixels->w, 1), height = std::max(pixels->h, 1);
     reshow_ = true;
-    if (surface_ && width == width_ && height == height_) return true;
-    if (surface_) cairo_surface_destroy(surface_);
-    if (frame_) cairo_surface_destroy(frame_);
-    width_ = width;
-    height_ = height;
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    viewport_ = rt::Viewport::showAll(width, height);
+    if (pixels == windowPixels_ && pixels->w == width_ && pixels->h == height_) return true;
+    dropPicture();
+    windowPixels_ = pixels;
+    width_ = std::max(pixels->w, 1);
+    height_ = std::max(pixels->h, 1);
+    ownPicture_ = !cairosPixels(*pixels);
+    picture_ = ownPicture_ ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)
+                           : cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels->pixels),
+                                                                 CAIRO_FORMAT_ARGB32, width_, height_, pixels->pitch);
+    viewport_ = rt::Viewport::showAll(width_, height_);
     webAreas_.clear();
-    pictureStale_ = true;
     return true;
+}
+
+void SdlWindow::dropPicture() {
+    if (picture_) cairo_surface_destroy(picture_);
+    picture_ = nullptr;
+    windowPixels_ = nullptr;
 }
 
 void SdlWindow::resized() {
@@ -92,82 +106,68 @@ rt::Point SdlWindow::toStage(double x, double y) const {
 }
 
 bool SdlWindow::present(const rt::Stage& stage, WebLayer* web) {
-    stageRenderer_.renderStage(stage, surface_, viewport_, 0x000000);
-    cairo_surface_flush(surface_);
-    std::vector<rt::Rectangle> webAreas = web ? web->areas(viewport_) : std::vector<rt::Rectangle>{};
-    const std::uint64_t webChanges = web ? web->changes() : 0;
-    std::vector<rt::Rectangle> touched = touchedAreas(stage, webAreas, webChanges != webChanges_);
-    webAreas_ = webAreas;
-    webChanges_ = webChanges;
-    // An idle stage costs nothing more: the window already shows this picture.
-    if (touched.empty()) return false;
-    cairo_t* cr = cairo_create(frame_);
-    for (const rt::Rectangle& r : touched) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, surface_, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    // The web views over what the stage repainted, and wherever their pages changed.
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    if (web && !webAreas.empty()) web->draw(cr, viewport_);
-    cairo_destroy(cr);
-    cairo_surface_flush(frame_);
-    // SDL makes the window's pixels again after a size change it has not reported yet.
+    // SDL makes the window's pixels again after a size change it may not have reported yet.
     SDL_Surface* pixels = SDL_GetWindowSurface(window_);
-    if (!pixels || pixels->w != width_ || pixels->h != height_) {
-        resized();
-        return false;
+    if (!pixels || pixels != windowPixels_ || pixels->w != width_ || pixels->h != height_) {
+        std::string error;
+        if (!makePicture(error)) return false;
     }
+    const std::vector<rt::Rectangle> webAreas = web ? web->areas(viewport_) : std::vector<rt::Rectangle>{};
+    repaintUnderWebViews(webAreas, web ? web->changes() : 0);
+    stageRenderer_.renderStage(stage, picture_, viewport_, 0x000000);
+    const bool whole = reshow_ || &stage != shownStage_;
+    reshow_ = false;
+    shownStage_ = &stage;
+    const std::vector<rt::Rectangle>& repainted = stageRenderer_.lastDamage();
+    // An idle stage costs nothing more: the window already shows this picture.
+    if (repainted.empty() && !whole) return false;
+    if (web && !webAreas.empty() && !repainted.empty()) {
+        cairo_t* cr = cairo_create(picture_);
+        for (const rt::Rectangle& r : repainted) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        web->draw(cr, viewport_);
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(picture_);
     std::vector<SDL_Rect> shown;
-    if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
-    for (const rt::Rectangle& r : touched) copyToWindow(r, shown);
-    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+    const std::vector<rt::Rectangle> windowArea{{0, 0, double(width_), double(height_)}};
+    for (const rt::Rectangle& r : whole ? windowArea : repainted) {
+        const SDL_Rect area = inWindow(r);
+        if (area.w <= 0 || area.h <= 0) continue;
+        if (ownPicture_) convertToWindow(area);
+        shown.push_back(area);
+    }
     if (shown.empty()) return false;
     SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
     return true;
 }
 
-std::vector<rt::Rectangle> SdlWindow::touchedAreas(const rt::Stage& stage, const std::vector<rt::Rectangle>& webAreas,
-                                                   bool webChanged) {
-    if (pictureStale_ || reshow_ || &stage != shownStage_) {
-        pictureStale_ = reshow_ = false;
-        shownStage_ = &stage;
-        return {{0, 0, double(width_), double(height_)}};
-    }
-    std::vector<rt::Rectangle> touched = stageRenderer_.lastDamage();
-    if (!webChanged && webAreas == webAreas_) return touched;
-    touched.insert(touched.end(), webAreas_.begin(), webAreas_.end());
-    touched.insert(touched.end(), webAreas.begin(), webAreas.end());
-    return touched;
+void SdlWindow::repaintUnderWebViews(const std::vector<rt::Rectangle>& webAreas, std::uint64_t webChanges) {
+    if (webChanges == webChanges_ && webAreas == webAreas_) return;
+    for (const rt::Rectangle& r : webAreas_) stageRenderer_.invalidate(r);
+    for (const rt::Rectangle& r : webAreas) stageRenderer_.invalidate(r);
+    webAreas_ = webAreas;
+    webChanges_ = webChanges;
 }
 
-bool SdlWindow::copyToWindow(const rt::Rectangle& r, std::vector<SDL_Rect>& shown) const {
-    // Cairo's ARGB32 has four bytes a pixel; it is SDL's ARGB8888 on every byte order.
-    constexpr int kPixelBytes = 4;
-    SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+SDL_Rect SdlWindow::inWindow(const rt::Rectangle& r) const {
     const int left = std::max(0, static_cast<int>(std::floor(r.x)));
     const int top = std::max(0, static_cast<int>(std::floor(r.y)));
     const int right = std::min(width_, static_cast<int>(std::ceil(r.x + r.width)));
     const int bottom = std::min(height_, static_cast<int>(std::ceil(r.y + r.height)));
-    if (right <= left || bottom <= top) return false;
-    const unsigned char* from = cairo_image_surface_get_data(frame_);
-    const int fromPitch = cairo_image_surface_get_stride(frame_);
-    auto* to = static_cast<unsigned char*>(pixels->pixels);
-    const SDL_PixelFormat& format = *pixels->format;
-    const unsigned char* src = from + top * fromPitch + left * kPixelBytes;
-    unsigned char* dst = to + top * pixels->pitch + left * format.BytesPerPixel;
-    // The usual window (32-bit pixels, red, green, blue as Cairo has them) takes the rows as they
-    // are; any other is converted.
-    if (format.BytesPerPixel == kPixelBytes && format.Rmask == 0xFF0000 && format.Gmask == 0xFF00 &&
-        format.Bmask == 0xFF) {
-        for (int y = top; y < bottom; ++y, src += fromPitch, dst += pixels->pitch)
-            std::memcpy(dst, src, static_cast<std::size_t>(right - left) * kPixelBytes);
-    } else {
-        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, src, fromPitch, format.format, dst,
-                          pixels->pitch);
-    }
-    shown.push_back({left, top, right - left, bottom - top});
-    return true;
+    return {left, top, right - left, bottom - top};
+}
+
+void SdlWindow::convertToWindow(const SDL_Rect& area) const {
+    constexpr int kPixelBytes = 4;
+    const int fromPitch = cairo_image_surface_get_stride(picture_);
+    const unsigned char* from = cairo_image_surface_get_data(picture_) + area.y * fromPitch + area.x * kPixelBytes;
+    if (SDL_MUSTLOCK(windowPixels_)) SDL_LockSurface(windowPixels_);
+    auto* to = static_cast<unsigned char*>(windowPixels_->pixels) + area.y * windowPixels_->pitch +
+               area.x * windowPixels_->format->BytesPerPixel;
+    SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, from, fromPitch, windowPixels_->format->format, to,
+                      windowPixels_->pitch);
+    if (SDL_MUSTLOCK(windowPixels_)) SDL_UnlockSurface(windowPixels_);
 }
 
 std::uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }

@@ -9,16 +9,18 @@
 #include "runtime/Renderer.h"
 
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace platform {
 
 class WebLayer;
 
-// The game's window: portrait, resizable, the stage drawn show-all into a picture of the window's
-// pixel size (the margins of a taller or wider window stay visible), the web views drawn over it,
-// and only the places that changed copied to the window's own pixels and shown: a frame in which a
-// mark blinks costs the mark, not the window. Needs SDL's video subsystem.
+// The game's window: portrait, resizable, the stage drawn show-all into the window's own pixels
+// (the margins of a taller or wider window stay visible), the web views drawn over it, and only
+// the places that changed shown: a frame in which a mark blinks costs the mark, not the window.
+// A window whose pixels are not Cairo's (another depth or byte order) gets a picture of its own,
+// converted into the window's where it changed. Needs SDL's video subsystem.
 class SdlWindow {
 public:
     // A window of the screen's shape, as large as fits the desktop. Null with `error` set when it
@@ -44,35 +46,36 @@ public:
     bool present(const rt::Stage& stage, WebLayer* web = nullptr);
     // The window system lost what the window showed (uncovered, restored): show it again.
     void exposed() { reshow_ = true; }
-    // The picture of the last present (for tests).
-    cairo_surface_t* picture() const { return surface_; }
     std::uint32_t id() const;
 
 private:
     SdlWindow() = default;
+    // Draws on the window's present pixels (made again by SDL after a size change); false with
+    // `error` set when the window has none.
     bool makePicture(std::string& error);
+    void dropPicture();
     // Window coordinates of events are in points; on a high-density screen pixels differ.
     double pixelsPerPoint() const;
-    // The places of the window the frame changes: what the stage repainted (all of it for a new
-    // picture or when the window must be shown again) and, when the web views changed, where
-    // they are or were.
-    std::vector<rt::Rectangle> touchedAreas(const rt::Stage& stage, const std::vector<rt::Rectangle>& webAreas,
-                                            bool webChanged);
-    // Copies a pixel rectangle of the frame (clipped to the window) into the window's pixels;
-    // false when it lies outside.
-    bool copyToWindow(const rt::Rectangle& area, std::vector<SDL_Rect>& shown) const;
+    // Where the web views are or were, when they changed: the stage is drawn there again, for the
+    // views to be drawn over it (or to show where a view went).
+    void repaintUnderWebViews(const std::vector<rt::Rectangle>& webAreas, std::uint64_t webChanges);
+    // A pixel rectangle of the window, cut to it; empty when it lies outside.
+    SDL_Rect inWindow(const rt::Rectangle& area) const;
+    // Converts a rectangle of a picture of its own into the window's pixels.
+    void convertToWindow(const SDL_Rect& area) const;
 
     SDL_Window* window_ = nullptr;
-    // The stage's picture, which its renderer repaints where it changed, and the frame shown: the
-    // stage's picture with the web views over it.
-    cairo_surface_t* surface_ = nullptr;
-    cairo_surface_t* frame_ = nullptr;
+    // The window's pixels (SDL's, which the renderer repaints where the stage changed), and what
+    // the stage is drawn on: those pixels themselves, or a picture of its own.
+    SDL_Surface* windowPixels_ = nullptr;
+    cairo_surface_t* picture_ = nullptr;
+    bool ownPicture_ = false;
     int width_ = 0;
     int height_ = 0;
     rt::Viewport viewport_;
     rt::Renderer stageRenderer_;
-    // The window does not show the picture yet (it is new), or shows another stage's.
-    bool pictureStale_ = true;
+    // The whole window is to be shown: its picture is new, it shows another stage, or the window
+    // system lost it.
     const rt::Stage* shownStage_ = nullptr;
     bool reshow_ = true;
     // Where the web views drew in the last frame, and the web layer's changes then.

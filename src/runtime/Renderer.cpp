@@ -8,6 +8,7 @@
 #include "runtime/BitmapData.h"
 #include "runtime/ColorPass.h"
 #include "runtime/DisplayObjectContainer.h"
+#include "runtime/PictureMemory.h"
 #include "runtime/Stage.h"
 
 namespace rt {
@@ -27,6 +28,9 @@ constexpr std::size_t kMaxDamageRects = 12;
 // The picture of a run of still children is kept this many frames out of use: a member that
 // blinks comes back to rest, and the runs beside it come back too.
 constexpr int kRunIdleFrames = 24;
+// The pictures kept between frames hold at most about this many targets' pixels (more while the
+// frame being drawn uses more).
+constexpr double kPictureBudgetTargets = 8;
 // A device matrix whose determinant is this small squashes what it draws to a line or a point.
 constexpr double kFlat = 1e-12;
 
@@ -119,45 +123,32 @@ void mergeOverlapping(std::vector<PixelRect>& rects) {
     }
 }
 
-// A rasterised picture kept between frames.
+// A rasterised picture kept between frames (its pixels may be released to keep the renderer's
+// pictures within their budget: then it is as if there were none).
 struct Picture {
-    Picture() = default;
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    Picture(Picture&& o) noexcept { *this = std::move(o); }
-    Picture& operator=(Picture&& o) noexcept {
-        std::swap(surface, o.surface);
-        origin = o.origin;
-        builtWith = o.builtWith;
-        opaque = o.opaque;
-        complete = o.complete;
-        return *this;
-    }
-    ~Picture() { drop(); }
-    void drop() {
-        if (surface) cairo_surface_destroy(surface);
-        surface = nullptr;
-    }
+    cairo_surface_t* surface() const { return pixels ? pixels->surface() : nullptr; }
+    void drop() { pixels.reset(); }
+    int width() const { return cairo_image_surface_get_width(surface()); }
+    int height() const { return cairo_image_surface_get_height(surface()); }
 
     // Where the picture goes for the device matrix `m`, when it can stand for a fresh drawing
     // of `need`: same scale and rotation, the area covered (always, for a complete picture: it
     // moves with what it shows), and either the same pixel phase or an object that is moving (it
     // is placed to the nearest whole pixel, and redrawn exactly once it stops).
     std::optional<Point> placeFor(const Matrix& m, const PixelRect& need, bool moving) const {
-        if (!surface || !sameLinear(builtWith, m)) return std::nullopt;
+        if (!surface() || !sameLinear(builtWith, m)) return std::nullopt;
         const double dx = m.tx - builtWith.tx, dy = m.ty - builtWith.ty;
         const bool samePhase = isIntegral(dx) && isIntegral(dy);
         if (!samePhase && !moving) return std::nullopt;
         if (complete) return Point{origin.x + dx, origin.y + dy};
         const int slack = samePhase ? 0 : 1;
         const PixelRect covered{origin.x + int(std::floor(dx)) + slack, origin.y + int(std::floor(dy)) + slack,
-                                cairo_image_surface_get_width(surface) - slack,
-                                cairo_image_surface_get_height(surface) - slack};
+                                width() - slack, height() - slack};
         if (!covered.covers(need)) return std::nullopt;
         return Point{origin.x + dx, origin.y + dy};
     }
 
-    cairo_surface_t* surface = nullptr;
+    std::unique_ptr<PictureMemory::Pixels> pixels;
     PixelRect origin;  // x, y: device position when drawn with builtWith
     Matrix builtWith;
     bool opaque = false;    // covers its whole rectangle opaquely: copied, not blended
@@ -442,9 +433,10 @@ private:
         // placed by whole pixels, so it serves wherever the object is drawn at its scale).
         const bool keeping = caching_ && !masked;
         const PixelRect area = keeping ? extent.intersect(target_) : visible;
-        Picture fresh = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
-            subtree(o, pcr, m.then(shift), local);
-        });
+        Picture fresh = rasterise(
+            area, baked,
+            [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) { subtree(o, pcr, m.then(shift), local); },
+            keeping ? PictureMemory::Use::kept : PictureMemory::Use::thisFrame);
         composite(o, cr, fresh, {double(area.x), double(area.y)}, alpha, masked, m, clip);
         if (keeping) keep(o, std::move(fresh), m, extent);
     }
@@ -738,15 +730,16 @@ private:
     // A fresh picture over `area` (device pixels): `draw` gets a context, the shift from device
     // to picture coordinates and the picture's own clip; the colour transform is applied after.
     template <class Draw>
-    Picture rasterise(const PixelRect& area, const ColorTransform& baked, Draw&& draw) {
+    Picture rasterise(const PixelRect& area, const ColorTransform& baked, Draw&& draw,
+                      PictureMemory::Use use = PictureMemory::Use::kept) {
         Picture p;
-        p.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.w, area.h);
+        p.pixels = renderer_.pictures_->allocate(area.w, area.h, use);
         p.origin = area;
-        cairo_t* pcr = cairo_create(p.surface);
+        cairo_t* pcr = cairo_create(p.surface());
         drawInto(pcr, area, draw);
         cairo_destroy(pcr);
-        if (!baked.isIdentity()) applyColorTransform(p.surface, baked);
-        p.opaque = opaqueWithin(p.surface, {0, 0, area.w, area.h});
+        if (!baked.isIdentity()) applyColorTransform(p.surface(), baked);
+        p.opaque = opaqueWithin(p.surface(), {0, 0, area.w, area.h});
         return p;
     }
 
@@ -779,9 +772,7 @@ private:
 
     // The device pixels of `clip` that a picture covers with its corner at the whole pixel `at`.
     static PixelRect areaAt(const Picture& p, Point at, const PixelRect& clip) {
-        return PixelRect{int(at.x), int(at.y), cairo_image_surface_get_width(p.surface),
-                         cairo_image_surface_get_height(p.surface)}
-            .intersect(clip);
+        return PixelRect{int(at.x), int(at.y), p.width(), p.height()}.intersect(clip);
     }
 
     // A picture of a moving object, shifted by a fraction of a pixel, goes to the nearest whole
@@ -792,18 +783,19 @@ private:
         const PixelRect area = areaAt(p, rounded, clip);
         // In target coordinates, also when drawn into a picture made for this frame only.
         if (building_ == 0 && !area.empty())
-            renderer_.approximate_.push_back(
+            renderer_.repaintNext_.push_back(
                 {area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
         return rounded;
     }
 
     // Paints a picture with its top-left corner at device `at`.
     void paint(cairo_t* cr, const Picture& p, Point at, double alpha, const PixelRect& clip) {
+        p.pixels->use();
         cairo_save(cr);
         at = wholePixels(at, p, clip);
         const PixelRect area = areaAt(p, at, clip);
         clipTo(cr, area);
-        cairo_set_source_surface(cr, p.surface, at.x, at.y);
+        cairo_set_source_surface(cr, p.surface(), at.x, at.y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         if (p.opaque && alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         if (alpha >= 1) cairo_paint(cr);
@@ -817,6 +809,7 @@ private:
         if (!masked) return paint(cr, p, at, alpha, clip);
         const auto maskToLocal = o.maskToLocal();
         if (!maskToLocal) return;
+        p.pixels->use();
         cairo_save(cr);
         at = wholePixels(at, p, clip);
         const PixelRect area = areaAt(p, at, clip);
@@ -829,7 +822,7 @@ private:
         cairo_pattern_t* maskPattern = cairo_pop_group(cr);
         cairo_identity_matrix(cr);
         if (alpha < 1) cairo_push_group(cr);
-        cairo_set_source_surface(cr, p.surface, at.x, at.y);
+        cairo_set_source_surface(cr, p.surface(), at.x, at.y);
         cairo_mask(cr, maskPattern);
         cairo_pattern_destroy(maskPattern);
         if (alpha < 1) {
@@ -898,7 +891,7 @@ private:
     }
 
     static PixelRect wholeOf(const Picture& p) {
-        return {0, 0, cairo_image_surface_get_width(p.surface), cairo_image_surface_get_height(p.surface)};
+        return {0, 0, p.width(), p.height()};
     }
 
     // Remembers what a container's fresh picture shows.
@@ -958,7 +951,8 @@ private:
         for (const PixelRect& r : rects) area += r.area();
         if (area > kMaxRepaintShare * whole.area()) return false;
         // Cleared and drawn again in one pass through all of them, as the target is repainted.
-        cairo_t* pcr = cairo_create(p.surface);
+        p.pixels->use();
+        cairo_t* pcr = cairo_create(p.surface());
         PixelRect changed;
         for (const PixelRect& r : rects) {
             cairo_rectangle(pcr, r.x, r.y, r.w, r.h);
@@ -973,8 +967,8 @@ private:
         --building_;
         cairo_destroy(pcr);
         if (!baked.isIdentity())
-            for (const PixelRect& r : rects) applyColorTransform(p.surface, baked, {r.x, r.y, r.w, r.h});
-        for (const PixelRect& r : rects) p.opaque = p.opaque && opaqueWithin(p.surface, r);
+            for (const PixelRect& r : rects) applyColorTransform(p.surface(), baked, {r.x, r.y, r.w, r.h});
+        for (const PixelRect& r : rects) p.opaque = p.opaque && opaqueWithin(p.surface(), r);
         ++stats_.cachesRepainted;
         return true;
     }
@@ -1043,7 +1037,11 @@ Point Viewport::toStage(double px, double py) const {
 
 Point Viewport::toPixels(Point p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : pictures_(std::make_shared<PictureMemory>(0)) {}
+
+std::size_t Renderer::pictureBytes() const { return pictures_->bytes(); }
+
+std::size_t Renderer::pictureBudget() const { return pictures_->budget(); }
 Renderer::~Renderer() = default;
 
 namespace {
@@ -1057,6 +1055,8 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target, const Vi
                            std::optional<std::uint32_t> marginRgb) {
     stats_ = {};
     const PixelRect whole{0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+    pictures_->setBudget(std::size_t(kPictureBudgetTargets * whole.area() * 4));
+    pictures_->nextFrame();
     const bool sameAsLast = caching_ && target == lastTarget_ &&
                             cairo_surface_get_user_data(target, &kDrawnBy) == this && &stage == lastStage_ &&
                             viewport == lastViewport_ && marginRgb == lastMargin_;
@@ -1078,9 +1078,12 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target, const Vi
     damage.collect(stage, viewport.matrix(), true);
     std::vector<PixelRect> rects = sameAsLast ? damage.rects : std::vector<PixelRect>{stageArea};
     if (sameAsLast)
-        for (const Rectangle& b : approximate_)
-            rects.push_back(PixelRect{int(b.x), int(b.y), int(b.width), int(b.height)}.intersect(stageArea));
-    approximate_.clear();
+        for (const Rectangle& b : repaintNext_) {
+            const int left = int(std::floor(b.x)), top = int(std::floor(b.y));
+            rects.push_back(PixelRect{left, top, int(std::ceil(b.right())) - left, int(std::ceil(b.bottom())) - top}
+                                .intersect(stageArea));
+        }
+    repaintNext_.clear();
     mergeWhenMany(rects);
     damage_.clear();
     for (const PixelRect& r : rects) {
@@ -1094,6 +1097,7 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target, const Vi
     }
     cairo_new_path(cr);
     cairo_destroy(cr);
+    pictures_->trim();
     cairo_surface_set_user_data(target, &kDrawnBy, this, nullptr);
     lastTarget_ = target;
     lastStage_ = &stage;

@@ -20,13 +20,17 @@
 // exactly once it stops. Objects with cacheAsBitmap are cached from their first frame. Objects
 // entirely outside the target are skipped, and so is what an opaque plain rectangle covers wholly
 // (a fade at full black). renderStage onto the surface it drew last time repaints only the areas
-// whose picture changed (inside a masked container, only what shows through its mask).
+// whose picture changed (inside a masked container, only what shows through its mask). The
+// pictures kept hold a few targets' pixels at most once a frame is drawn: past that, those out of
+// use longest go (PictureMemory.h).
 // One Renderer should draw one target (its caches are kept per object and assume one device
 // scale at a time); BitmapData::draw uses its own, uncached, drawing.
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +41,7 @@ namespace rt {
 class DisplayObject;
 class Stage;
 class BitmapData;
+class PictureMemory;
 
 struct Viewport {
     double scale = 1;
@@ -87,6 +92,9 @@ public:
 
     // The next renderStage repaints the whole target.
     void invalidate();
+    // The next renderStage repaints this pixel rectangle of the target too (something else drew
+    // there).
+    void invalidate(const Rectangle& area) { repaintNext_.push_back(area); }
     // Pixel rectangles of the target that the last renderStage repainted (a window needs to
     // show only these).
     const std::vector<Rectangle>& lastDamage() const { return damage_; }
@@ -96,20 +104,25 @@ public:
     bool caching() const { return caching_; }
     // Counts of the last render call.
     const RenderStats& lastStats() const { return stats_; }
+    // The bytes of the pictures it keeps between frames now, and what it keeps them within once
+    // a frame is drawn (unless that frame uses more): a few times its target's pixels.
+    std::size_t pictureBytes() const;
+    std::size_t pictureBudget() const;
 
 private:
     friend class RenderPass;
     bool caching_ = true;
     RenderStats stats_;
+    std::shared_ptr<PictureMemory> pictures_;
     // What the last renderStage drew on, to know whether only the changes need repainting.
     const Stage* lastStage_ = nullptr;
     Viewport lastViewport_;
     std::optional<std::uint32_t> lastMargin_;
     const cairo_surface_t* lastTarget_ = nullptr;
     std::vector<Rectangle> damage_;
-    // Areas drawn last time from pictures placed to the nearest whole pixel: repainted exactly
-    // next time.
-    std::vector<Rectangle> approximate_;
+    // Areas to repaint next time whatever changes: drawn last time from pictures placed to the
+    // nearest whole pixel (repainted exactly), or drawn on by someone else.
+    std::vector<Rectangle> repaintNext_;
 };
 
 }  // namespace rt

@@ -220,5 +220,29 @@ TEST_F(DamageTest, ANewSurfaceIsPaintedWhole) {
     cairo_surface_destroy(other);
 }
 
+// What something else drew over the target (a web view the window draws on the stage's pixels)
+// is repainted by the stage once told, and only there, however still the stage is.
+TEST_F(DamageTest, AnAreaDrawnOnByAnotherIsRepaintedWhenTold) {
+    clip->stop();
+    frame("first");
+    frame("still");
+    cairo_t* cr = cairo_create(window);
+    cairo_rectangle(cr, 10.5, 400.25, 100, 50);
+    cairo_set_source_rgb(cr, 1, 0, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    incremental.invalidate(Rectangle{10.5, 400.25, 100, 50});
+    incremental.renderStage(*stage, window);
+    ASSERT_EQ(incremental.lastDamage().size(), 1u);
+    const Rectangle repainted = incremental.lastDamage()[0];
+    EXPECT_EQ(repainted.x, 10);
+    EXPECT_EQ(repainted.y, 400);
+    EXPECT_EQ(repainted.right(), 111);
+    EXPECT_EQ(repainted.bottom(), 451);
+    EXPECT_EQ(testing::differenceFromFreshDrawing(*stage, window), 0);
+    incremental.renderStage(*stage, window);
+    EXPECT_TRUE(incremental.lastDamage().empty()) << "told once, repainted once";
+}
+
 }  // namespace
 }  // namespace rt

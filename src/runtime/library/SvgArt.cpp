@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/MappedSurface.h"
+
 namespace rt::library {
 
 namespace {
@@ -85,7 +87,7 @@ cairo_surface_t* SvgPicture::rasterAt(double scale) const {
     double s = std::exp2(key / 4.0);
     int pw = std::max(1, static_cast<int>(std::ceil(width_ * s)));
     int ph = std::max(1, static_cast<int>(std::ceil(height_ * s)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_surface_t* surface = createMappedSurface(pw, ph);
     cairo_t* cr = cairo_create(surface);
     // The page is drawn with only this element on it, shifted so that its box fills the raster.
     // (Drawing the element alone, rsvg_handle_render_element, loses everything with an opacity
