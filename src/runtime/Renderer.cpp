@@ -10,6 +10,7 @@
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/PictureMemory.h"
 #include "runtime/Stage.h"
+#include "runtime/TextField.h"
 
 namespace rt {
 
@@ -31,6 +32,10 @@ constexpr int kRunIdleFrames = 24;
 // The pictures kept between frames hold at most about this many targets' pixels (more while the
 // frame being drawn uses more).
 constexpr double kPictureBudgetTargets = 8;
+// A text's picture stands for it while its scale changes only this much (past it, it is made
+// again at the scale of the moment): shrunk, it stays sharp; enlarged, it blurs.
+constexpr double kMinScaledPicture = 0.5;
+constexpr double kMaxScaledPicture = 1.15;
 // A device matrix whose determinant is this small squashes what it draws to a line or a point.
 constexpr double kFlat = 1e-12;
 
@@ -371,9 +376,7 @@ public:
               bool asRoot) {
         const Matrix m = asRoot ? device : o.matrix().then(device);
         const ColorTransform ct = asRoot ? ColorTransform{} : o.colorTransform();
-        const bool still = caching_ && heldStill(o, m, ct);
-        const bool samePicture = caching_ && entry(o).seenVersion == o.version_ &&
-                                 sameLinear(entry(o).seenMatrix, trueMatrix(m));
+        const Motion motion = caching_ ? motionOf(o, m, ct) : Motion{};
         if (caching_) remember(o, m, ct);
         if (!asRoot && (!o.visible() || o.maskOwner() != nullptr)) return;
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
@@ -383,13 +386,13 @@ public:
         const auto& bounds = o.cachedSubtreeBounds();
         if (!bounds && !isStage(o)) return;
         const PixelRect extent = isStage(o) ? target_ : PixelRect::around(m.transformRect(*bounds));
-        if (asRoot || o.mask_ == nullptr) return draw(o, cr, m, ct, extent, clip, false, still, samePicture);
+        if (asRoot || o.mask_ == nullptr) return draw(o, cr, m, ct, extent, clip, false, motion);
         if (const auto cut = MaskClip::of(o, m)) {
             const PixelRect inside = cut->intersect(clip);
             if (inside.empty()) return;
             cairo_save(cr);
             clipTo(cr, inside);
-            draw(o, cr, m, ct, extent, inside, false, still, samePicture);
+            draw(o, cr, m, ct, extent, inside, false, motion);
             cairo_restore(cr);
             return;
         }
@@ -397,20 +400,36 @@ public:
         const auto maskBounds = o.mask_->localBounds();
         if (!toMask || !maskBounds) return;
         const PixelRect window = PixelRect::around(toMask->then(m).transformRect(*maskBounds)).intersect(clip);
-        if (!window.empty()) draw(o, cr, m, ct, extent, window, true, still, samePicture);
+        if (!window.empty()) draw(o, cr, m, ct, extent, window, true, motion);
     }
 
 private:
+    // How an object drawn now compares with the last time it was seen.
+    struct Motion {
+        bool still = false;        // the same picture in the same place and look
+        bool samePicture = false;  // the same picture at the same scale and rotation
+        bool scaling = false;      // text: the same picture and look at another scale or rotation
+    };
+    Motion motionOf(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+        const RenderCache& c = entry(o);
+        const bool samePicture = c.seenVersion == o.version_;
+        const bool sameScale = sameLinear(c.seenMatrix, trueMatrix(m));
+        return {heldStill(o, m, ct), samePicture && sameScale,
+                samePicture && !sameScale && c.seenVisible && c.seenColor == ct &&
+                    dynamic_cast<const TextField*>(&o) != nullptr};
+    }
+
     // Draws `o` (its picture spanning `extent`) within `clip`, through its mask when `masked`.
     void draw(const DisplayObject& o, cairo_t* cr, const Matrix& m, const ColorTransform& ct, const PixelRect& extent,
-              const PixelRect& clip, bool masked, bool still, bool samePicture) {
-        const InsideStill inside(insideStill_, still);
+              const PixelRect& clip, bool masked, const Motion& motion) {
+        const InsideStill inside(insideStill_, motion.still);
         const PixelRect visible = extent.intersect(clip);
         if (visible.empty()) return;
         const double alpha = paintAlpha(ct);
         const ColorTransform baked = bakedPart(ct);
         if (caching_) {
-            if (const auto place = cachedPicture(o, m, extent, visible, baked, still, samePicture)) {
+            if (motion.scaling && !masked && drawScaled(o, cr, m, alpha, clip)) return;
+            if (const auto place = cachedPicture(o, m, extent, visible, baked, motion)) {
                 composite(o, cr, entry(o).picture, *place, alpha, masked, m, clip);
                 return;
             }
@@ -454,6 +473,14 @@ private:
     }
 
     static bool isStage(const DisplayObject& o) { return dynamic_cast<const Stage*>(&o) != nullptr; }
+
+    static void paintStageColor(cairo_t* cr, const Stage& stage, const PixelRect& clip) {
+        cairo_save(cr);
+        clipTo(cr, clip);
+        setSourceRgb(cr, stage.color());
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
 
     static void clipTo(cairo_t* cr, const PixelRect& r) {
         cairo_identity_matrix(cr);
@@ -499,14 +526,7 @@ private:
         if (c && runsAllowed()) firstRun = stillRunEnd(*c, first, m);
         // The stage's colour goes into the picture of its first still children (one is enough:
         // an opaque picture is copied, not blended).
-        const bool stageBackground = isStage(o) && firstRun == 0;
-        if (stageBackground) {
-            cairo_save(cr);
-            clipTo(cr, clip);
-            setSourceRgb(cr, static_cast<const Stage&>(o).color());
-            cairo_paint(cr);
-            cairo_restore(cr);
-        }
+        if (isStage(o) && firstRun == 0) paintStageColor(cr, static_cast<const Stage&>(o), clip);
         if (first == 0) {
             setMatrix(cr, m);
             o.drawContent(cr);
@@ -653,6 +673,7 @@ private:
         const bool settled = std::all_of(kids.begin() + from, kids.begin() + end,
                                          [&](const auto& k) { return entry(*k).stillFrames > 0; });
         if (area.empty() || !settled) {
+            if (withStageBackground) paintStageColor(cr, static_cast<const Stage&>(c), clip);
             for (std::size_t i = from; i < end; ++i) node(*kids[i], cr, m, clip, false);
             return;
         }
@@ -832,13 +853,45 @@ private:
         cairo_restore(cr);
     }
 
+    // While a text's scale or rotation changes and the text does not (a popup scaling open), its
+    // picture made at a scale near by stands for it, transformed and smoothed: drawn afresh at
+    // every step of the scale, it would leave glyphs of every step's size in the font caches. It
+    // is drawn exactly once it stops. False: it has no such picture.
+    bool drawScaled(const DisplayObject& o, cairo_t* cr, const Matrix& m, double alpha, const PixelRect& clip) {
+        const RenderCache& c = entry(o);
+        const Picture& p = c.picture;
+        if (building_ > 0 || !p.surface() || !p.complete || c.builtVersion != o.version_) return false;
+        const auto fromDevice = p.builtWith.inverted();
+        if (!fromDevice) return false;
+        // Picture pixels -> the object's space -> the device, now.
+        const Matrix place = Matrix::translation(p.origin.x, p.origin.y).then(*fromDevice).then(m);
+        const double magnified = std::sqrt(std::abs(place.a * place.d - place.b * place.c));
+        if (magnified < kMinScaledPicture || magnified > kMaxScaledPicture) return false;
+        const PixelRect area =
+            PixelRect::around(place.transformRect({0, 0, double(p.width()), double(p.height())})).intersect(clip);
+        if (area.empty()) return true;
+        p.pixels->use();
+        cairo_save(cr);
+        clipTo(cr, area);
+        setMatrix(cr, place);
+        cairo_set_source_surface(cr, p.surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        if (alpha >= 1) cairo_paint(cr);
+        else cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        renderer_.repaintNext_.push_back({area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
+        ++stats_.cachesReused;
+        return true;
+    }
+
     // The object's own cached picture placed for this frame, built now when the object's picture
-    // stayed the same since the last frame (it may have moved) and is worth it, or repainted
-    // where something inside changed when that is little of it; std::nullopt: draw it directly.
+    // stayed the same since the last frame (it may have moved, or started scaling) and is worth
+    // it, or repainted where something inside changed when that is little of it; std::nullopt:
+    // draw it directly.
     std::optional<Point> cachedPicture(const DisplayObject& o, const Matrix& m, const PixelRect& extent,
-                                       const PixelRect& visible, const ColorTransform& baked, bool still,
-                                       bool samePicture) {
+                                       const PixelRect& visible, const ColorTransform& baked, const Motion& motion) {
         RenderCache& c = entry(o);
+        const bool still = motion.still;
         if (const auto place = c.picture.placeFor(m, visible, !still && building_ == 0)) {
             if (c.builtVersion == o.version_ || repaintChanges(o, c, baked)) {
                 ageRuns(c);  // (not needed while the whole picture serves, unless it stops)
@@ -852,8 +905,15 @@ private:
         const PixelRect area = pictureArea(extent, still);
         // (The stage's picture is the target itself.)
         if (building_ > 0 || area.empty() || isStage(o)) return std::nullopt;
-        if (!o.cacheAsBitmap()) {
-            if (!samePicture || c.rejectedVersion == o.version_) return std::nullopt;
+        if (motion.scaling) {
+            // (One to stand for it while its scale changes: it must hold all the object shows.)
+            if (!(area == extent) || c.rejectedVersion == o.version_) return std::nullopt;
+            if (subtreeCost(o, kMinCacheCost) < kMinCacheCost) {
+                c.rejectedVersion = o.version_;
+                return std::nullopt;
+            }
+        } else if (!o.cacheAsBitmap()) {
+            if (!motion.samePicture || c.rejectedVersion == o.version_) return std::nullopt;
             // A moving container is drawn from its children's pictures: a picture of its own would
             // have to be redrawn whole at every change inside (a blinking icon in a scrolling list).
             // A still one gets one once it has held still the frame before too: of one pausing for

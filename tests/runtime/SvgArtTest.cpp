@@ -119,4 +119,32 @@ TEST(SvgPictureRasters, GoWithTheLastArtShowingThePicture) {
     EXPECT_EQ(drawn(again), first);
 }
 
+// What was read of a document is let go with the last art showing any picture of it, and read
+// again (the same drawing) when art showing it comes back.
+TEST(SvgPictureRasters, TheDocumentIsLetGoWithTheLastArtOfAnyOfItsPictures) {
+    std::string error;
+    auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
+    ASSERT_TRUE(doc) << error;
+    auto tints = SvgPicture::make(doc, "tints", error);
+    auto inner = SvgPicture::make(doc, "inner", error);
+    ASSERT_TRUE(tints && inner) << error;
+    auto drawn = [](const SvgArt& leaf) {
+        rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
+        canvas.draw(leaf, rt::Matrix{});
+        return canvas.getPixel(30, 80);
+    };
+    std::uint32_t first = 0;
+    {
+        auto one = std::make_unique<SvgArt>(tints, tints->width(), tints->height());
+        SvgArt other(inner, inner->width(), inner->height());
+        first = drawn(*one);
+        one.reset();
+        EXPECT_TRUE(doc->isRead()) << "still shown through its other picture";
+    }
+    EXPECT_FALSE(doc->isRead());
+    SvgArt again(tints, tints->width(), tints->height());
+    EXPECT_TRUE(doc->isRead()) << "read as the art is made, not when it is first drawn";
+    EXPECT_EQ(drawn(again), first);
+}
+
 }  // namespace

@@ -49,12 +49,32 @@ std::shared_ptr<SvgDocument> SvgDocument::open(const std::filesystem::path& file
         error = "has no size (give the svg element a width and height or a viewBox)";
         return nullptr;
     }
-    return std::shared_ptr<SvgDocument>(new SvgDocument(handle, w, h));
+    return std::shared_ptr<SvgDocument>(new SvgDocument(file, handle, w, h));
 }
 
-SvgDocument::~SvgDocument() { g_object_unref(handle_); }
+SvgDocument::~SvgDocument() {
+    if (handle_) g_object_unref(handle_);
+}
 
-bool SvgDocument::hasElement(const std::string& id) const { return rsvg_handle_has_sub(handle_, ("#" + id).c_str()); }
+RsvgHandle* SvgDocument::handle() const {
+    if (!handle_) handle_ = rsvg_handle_new_from_file(file_.c_str(), nullptr);
+    return handle_;
+}
+
+void SvgDocument::hold() const {
+    if (holders_++ == 0) handle();
+}
+
+void SvgDocument::release() const {
+    if (--holders_ > 0 || !handle_) return;
+    g_object_unref(handle_);
+    handle_ = nullptr;
+}
+
+bool SvgDocument::hasElement(const std::string& id) const {
+    RsvgHandle* h = handle();
+    return h && rsvg_handle_has_sub(h, ("#" + id).c_str());
+}
 
 std::shared_ptr<SvgPicture> SvgPicture::make(std::shared_ptr<SvgDocument> doc, const std::string& id, std::string& error) {
     if (id.empty()) return std::shared_ptr<SvgPicture>(new SvgPicture(doc, "", 0, 0, doc->pageWidth(), doc->pageHeight()));
@@ -96,15 +116,22 @@ cairo_surface_t* SvgPicture::rasterAt(double scale) const {
     cairo_translate(cr, -x_, -y_);
     RsvgRectangle page{0, 0, doc_->pageWidth(), doc_->pageHeight()};
     GError* gerror = nullptr;
-    bool ok = rsvg_handle_render_layer(doc_->handle(), cr, id_.empty() ? nullptr : id_.c_str(), &page, &gerror);
+    RsvgHandle* handle = doc_->handle();
+    bool ok = handle && rsvg_handle_render_layer(handle, cr, id_.empty() ? nullptr : id_.c_str(), &page, &gerror);
     if (!ok && gerror) g_error_free(gerror);  // an unrenderable picture stays transparent
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return rasters_.emplace(key, surface).first->second.get();
 }
 
+void SvgPicture::addUser() const {
+    if (users_++ == 0) doc_->hold();
+}
+
 void SvgPicture::dropUser() const {
-    if (--users_ == 0) rasters_.clear();
+    if (--users_ > 0) return;
+    rasters_.clear();
+    doc_->release();
 }
 
 SvgArt::SvgArt(std::shared_ptr<SvgPicture> picture, double width, double height)

@@ -22,6 +22,8 @@ typedef struct _RsvgHandle RsvgHandle;
 
 namespace rt::library {
 
+// An SVG file, read. While no art shows a picture of it, what was read (a room's is a megabyte
+// or more) is let go once some art did, and read again when art showing it comes.
 class SvgDocument {
 public:
     // nullptr (and `error` set) when the file cannot be read as SVG.
@@ -30,15 +32,24 @@ public:
     SvgDocument(const SvgDocument&) = delete;
     SvgDocument& operator=(const SvgDocument&) = delete;
 
-    RsvgHandle* handle() const { return handle_; }
+    // Read again when it was let go; nullptr when the file can no longer be read.
+    RsvgHandle* handle() const;
     bool hasElement(const std::string& id) const;
     // The page in the document's units: its width and height.
     double pageWidth() const { return pageWidth_; }
     double pageHeight() const { return pageHeight_; }
+    // Art showing a picture of the document comes (read now, while its scene is being made,
+    // not on the frame it is first drawn) and goes.
+    void hold() const;
+    void release() const;
+    bool isRead() const { return handle_ != nullptr; }
 
 private:
-    SvgDocument(RsvgHandle* handle, double w, double h) : handle_(handle), pageWidth_(w), pageHeight_(h) {}
-    RsvgHandle* handle_;
+    SvgDocument(std::filesystem::path file, RsvgHandle* handle, double w, double h)
+        : file_(std::move(file)), handle_(handle), pageWidth_(w), pageHeight_(h) {}
+    std::filesystem::path file_;
+    mutable RsvgHandle* handle_;
+    mutable int holders_ = 0;
     double pageWidth_, pageHeight_;
 };
 
@@ -55,8 +66,8 @@ public:
     // some art shows the picture.
     cairo_surface_t* rasterAt(double scale) const;
     // The art showing the picture: when the last goes (a room's pictures with their scene), so do
-    // the rasters, which for a room are several megabytes each.
-    void addUser() const { ++users_; }
+    // the rasters, which for a room are several megabytes each, and the document is released.
+    void addUser() const;
     void dropUser() const;
     std::size_t rasterCount() const { return rasters_.size(); }
 

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Helpers.h"
+#include "runtime/TextField.h"
+
+namespace rt {
+namespace {
+
+// A panel of text scaling in steps, as a popup opens, drawn frame after frame by one renderer.
+class ScalingText : public ::testing::Test {
+protected:
+    static constexpr int kW = 320, kH = 560;  // half scale: 2 points a pixel
+
+    void SetUp() override {
+        window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+        stage->setColor(0xF0E0D0);
+        panel = stage->addChild(std::make_shared<Sprite>());
+        panel->setX(120);
+        panel->setY(300);
+        text = panel->addChild(std::make_shared<TextField>());
+        TextFormat format;
+        format.size = 28;
+        format.color = 0x302010;
+        text->setDefaultTextFormat(format);
+        text->setMultiline(true);
+        text->setWordWrap(true);
+        text->setWidth(400);
+        text->setHeight(200);
+        text->setText("ドアの向こうで誰かが話している。聞こえるのは壁の薄さのせい。");
+    }
+    void TearDown() override { cairo_surface_destroy(window); }
+
+    // Draws a frame at `scale`; its counts go to `stats`.
+    void frameAt(double scale) {
+        panel->setScaleX(scale);
+        panel->setScaleY(scale);
+        renderer.renderStage(*stage, window);
+        stats.push_back(renderer.lastStats());
+    }
+
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>();
+    std::shared_ptr<Sprite> panel;
+    std::shared_ptr<TextField> text;
+    cairo_surface_t* window = nullptr;
+    Renderer renderer;
+    std::vector<RenderStats> stats;
+};
+
+// From the third step on, the text is drawn from the picture made at the second (its glyphs are
+// not drawn again at every size), and exactly on the first frame after the scale stops (the
+// panel then the stage's first still child, over the stage's colour).
+TEST_F(ScalingText, IsDrawnFromOnePictureWhileItsScaleChangesAndExactlyOnceItStops) {
+    for (int step = 0; step <= 8; ++step) frameAt(0.9 + 0.0125 * step);
+    EXPECT_EQ(stats[1].cachesBuilt, 1) << "the picture made on the second step";
+    for (std::size_t step = 2; step < stats.size(); ++step) {
+        EXPECT_EQ(stats[step].cachesBuilt, 0) << "step " << step;
+        EXPECT_EQ(stats[step].objectsDrawn, stats[0].objectsDrawn - 1) << "step " << step << ": the text drawn again";
+    }
+    frameAt(1.0);
+    EXPECT_LE(testing::differenceFromFreshDrawing(*stage, window), 2) << "once it stopped";
+    frameAt(1.0);
+    EXPECT_LE(testing::differenceFromFreshDrawing(*stage, window), 2) << "once it stopped";
+}
+
+// Enlarged much past the size its picture was made at, the text gets a new picture rather than
+// a blurred one; a text whose words change is drawn afresh.
+TEST_F(ScalingText, GrowingFarOrChangingItIsDrawnAgain) {
+    for (int step = 0; step <= 6; ++step) frameAt(1.0 + 0.1 * step);
+    int madeAgain = 0;
+    for (std::size_t step = 2; step < stats.size(); ++step) madeAgain += stats[step].cachesBuilt;
+    EXPECT_GE(madeAgain, 2) << "a new picture each time it grew past its picture's size by more than a little";
+    stats.clear();
+    frameAt(1.5);
+    text->setText("別の言葉");
+    frameAt(1.45);
+    EXPECT_EQ(stats[1].objectsDrawn, stats[0].objectsDrawn + 1) << "the changed text drawn afresh";
+    frameAt(1.45);
+    frameAt(1.45);
+    EXPECT_LE(testing::differenceFromFreshDrawing(*stage, window), 2);
+}
+
+}  // namespace
+}  // namespace rt
