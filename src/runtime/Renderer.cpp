@@ -31,7 +31,7 @@ constexpr std::size_t kMaxDamageRects = 12;
 constexpr int kRunIdleFrames = 24;
 // The pictures kept between frames hold at most about this many targets' pixels (more while the
 // frame being drawn uses more).
-constexpr double kPictureBudgetTargets = 8;
+constexpr double kPictureBudgetTargets = 7;
 // A text's picture stands for it while its scale changes only this much (past it, it is made
 // again at the scale of the moment): shrunk, it stays sharp; enlarged, it blurs.
 constexpr double kMinScaledPicture = 0.5;

@@ -119,12 +119,18 @@ TEST(SvgPictureRasters, GoWithTheLastArtShowingThePicture) {
     EXPECT_EQ(drawn(again), first);
 }
 
-// What was read of a document is let go with the last art showing any picture of it, and read
-// again (the same drawing) when art showing it comes back.
+// What was read of a document is let go once no art shows any picture of it and two other
+// documents were let go after it, and read again (the same drawing) when art showing it comes
+// back; one shown again before that is still read.
 TEST(SvgPictureRasters, TheDocumentIsLetGoWithTheLastArtOfAnyOfItsPictures) {
     std::string error;
-    auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
-    ASSERT_TRUE(doc) << error;
+    auto open = [&] {
+        auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
+        EXPECT_TRUE(doc) << error;
+        return doc;
+    };
+    auto doc = open(), second = open(), third = open();
+    ASSERT_TRUE(doc && second && third);
     auto tints = SvgPicture::make(doc, "tints", error);
     auto inner = SvgPicture::make(doc, "inner", error);
     ASSERT_TRUE(tints && inner) << error;
@@ -132,6 +138,11 @@ TEST(SvgPictureRasters, TheDocumentIsLetGoWithTheLastArtOfAnyOfItsPictures) {
         rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
         canvas.draw(leaf, rt::Matrix{});
         return canvas.getPixel(30, 80);
+    };
+    auto showAndGo = [&](const std::shared_ptr<SvgDocument>& d) {
+        auto picture = SvgPicture::make(d, "tints", error);
+        ASSERT_TRUE(picture) << error;
+        SvgArt shown(picture, picture->width(), picture->height());
     };
     std::uint32_t first = 0;
     {
@@ -141,7 +152,15 @@ TEST(SvgPictureRasters, TheDocumentIsLetGoWithTheLastArtOfAnyOfItsPictures) {
         one.reset();
         EXPECT_TRUE(doc->isRead()) << "still shown through its other picture";
     }
-    EXPECT_FALSE(doc->isRead());
+    showAndGo(second);
+    EXPECT_TRUE(doc->isRead()) << "one of the last two let go";
+    {
+        SvgArt back(tints, tints->width(), tints->height());
+        EXPECT_TRUE(doc->isRead());
+    }
+    showAndGo(second);
+    showAndGo(third);
+    EXPECT_FALSE(doc->isRead()) << "two others let go after it";
     SvgArt again(tints, tints->width(), tints->height());
     EXPECT_TRUE(doc->isRead()) << "read as the art is made, not when it is first drawn";
     EXPECT_EQ(drawn(again), first);

@@ -19,6 +19,9 @@ std::string takeMessage(GError* error) {
 
 // Rasters are kept for a few scales only: the window's, a preview's, the one hit tests use.
 constexpr size_t kMaxRasters = 6;
+// The documents no art shows any longer that stay read, the last let go: a room's next question
+// shows the same document again at once.
+constexpr size_t kKeptAfterUse = 2;
 
 // The page's size: the svg element's width and height, or its viewBox's.
 bool pageSize(RsvgHandle* handle, double& w, double& h) {
@@ -53,7 +56,19 @@ std::shared_ptr<SvgDocument> SvgDocument::open(const std::filesystem::path& file
 }
 
 SvgDocument::~SvgDocument() {
+    std::erase(lastReleased(), this);
     if (handle_) g_object_unref(handle_);
+}
+
+std::vector<const SvgDocument*>& SvgDocument::lastReleased() {
+    static std::vector<const SvgDocument*> documents;
+    return documents;
+}
+
+void SvgDocument::letGo() const {
+    if (!handle_) return;
+    g_object_unref(handle_);
+    handle_ = nullptr;
 }
 
 RsvgHandle* SvgDocument::handle() const {
@@ -62,13 +77,18 @@ RsvgHandle* SvgDocument::handle() const {
 }
 
 void SvgDocument::hold() const {
-    if (holders_++ == 0) handle();
+    if (holders_++ > 0) return;
+    std::erase(lastReleased(), this);
+    handle();
 }
 
 void SvgDocument::release() const {
     if (--holders_ > 0 || !handle_) return;
-    g_object_unref(handle_);
-    handle_ = nullptr;
+    std::vector<const SvgDocument*>& kept = lastReleased();
+    kept.push_back(this);
+    if (kept.size() <= kKeptAfterUse) return;
+    kept.front()->letGo();
+    kept.erase(kept.begin());
 }
 
 bool SvgDocument::hasElement(const std::string& id) const {

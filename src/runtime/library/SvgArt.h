@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/DisplayObject.h"
 
@@ -22,8 +23,9 @@ typedef struct _RsvgHandle RsvgHandle;
 
 namespace rt::library {
 
-// An SVG file, read. While no art shows a picture of it, what was read (a room's is a megabyte
-// or more) is let go once some art did, and read again when art showing it comes.
+// An SVG file, read. Once no art shows a picture of it, what was read (a room's is a megabyte or
+// more) is let go (after two other documents, so that a scene made again soon finds it), and read
+// again when art showing it comes.
 class SvgDocument {
 public:
     // nullptr (and `error` set) when the file cannot be read as SVG.
@@ -45,6 +47,10 @@ public:
     bool isRead() const { return handle_ != nullptr; }
 
 private:
+    // Documents no art shows, the last let go at the back; kept read, for one process's library.
+    static std::vector<const SvgDocument*>& lastReleased();
+    void letGo() const;
+
     SvgDocument(std::filesystem::path file, RsvgHandle* handle, double w, double h)
         : file_(std::move(file)), handle_(handle), pageWidth_(w), pageHeight_(h) {}
     std::filesystem::path file_;
