@@ -61,8 +61,9 @@ SvgDocument::~SvgDocument() {
 }
 
 std::vector<const SvgDocument*>& SvgDocument::lastReleased() {
-    static std::vector<const SvgDocument*> documents;
-    return documents;
+    // (Never destroyed: documents of a library that lives as long as the process go after it.)
+    static auto* documents = new std::vector<const SvgDocument*>;
+    return *documents;
 }
 
 void SvgDocument::letGo() const {
