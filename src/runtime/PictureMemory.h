@@ -3,9 +3,9 @@
 //
 // Kept pictures' pixels are mapped apart from the heap (MappedSurface.h), so that they go back to
 // the system as soon as the picture goes. When the pictures together hold more than the budget,
-// those out of use longest go first; none that was used in the frame being drawn goes, so a screen whose
-// pictures need more than the budget keeps them all and the budget is only exceeded, not fought
-// every frame.
+// those out of use longest go first; none that was used in the frame being drawn goes, so a
+// screen whose pictures need more than the budget keeps them all and the budget is only
+// exceeded, not fought every frame.
 
 #include <cairo.h>
 
