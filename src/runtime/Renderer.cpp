@@ -30,8 +30,8 @@ constexpr std::size_t kMaxDamageRects = 12;
 // blinks comes back to rest, and the runs beside it come back too.
 constexpr int kRunIdleFrames = 24;
 // The pictures kept between frames hold at most about this many targets' pixels (more while the
-// frame being drawn uses more).
-constexpr double kPictureBudgetTargets = 7;
+// frame being drawn uses more): at 1080 x 1920, 41 MB.
+constexpr double kPictureBudgetTargets = 5;
 // A text's picture stands for it while its scale changes only this much (past it, it is made
 // again at the scale of the moment): shrunk, it stays sharp; enlarged, it blurs.
 constexpr double kMinScaledPicture = 0.5;
@@ -225,6 +225,9 @@ struct RenderCache {
     ColorTransform seenColor;
     bool seenVisible = true;
     int stillFrames = 0;  // frames in a row it was seen holding still
+    // Whether it ever moved from a place on the target to another (a scrolling list: its pictures
+    // get room past the target to move into).
+    bool movedInSight = false;
     // A version found not worth caching.
     std::uint64_t rejectedVersion = 0;
     // Pictures of runs of still children (a container whose other children move).
@@ -409,22 +412,40 @@ private:
         bool still = false;        // the same picture in the same place and look
         bool samePicture = false;  // the same picture at the same scale and rotation
         bool scaling = false;      // text: the same picture and look at another scale or rotation
+        bool movedInSight = false;  // the same picture at the same scale moved from a place in sight
     };
     Motion motionOf(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
         const RenderCache& c = entry(o);
         const bool samePicture = c.seenVersion == o.version_;
         const bool sameScale = sameLinear(c.seenMatrix, trueMatrix(m));
+        const Matrix now = trueMatrix(m);
+        const bool moved = samePicture && sameScale && (c.seenMatrix.tx != now.tx || c.seenMatrix.ty != now.ty);
         return {heldStill(o, m, ct), samePicture && sameScale,
                 samePicture && !sameScale && c.seenVisible && c.seenColor == ct &&
-                    dynamic_cast<const TextField*>(&o) != nullptr};
+                    dynamic_cast<const TextField*>(&o) != nullptr,
+                moved && c.seenVisible && wasInSight(o, c.seenMatrix)};
+    }
+
+    // Whether `o`, through the target matrix `seen`, showed on the target.
+    bool wasInSight(const DisplayObject& o, const Matrix& seen) const {
+        const auto& bounds = o.cachedSubtreeBounds();
+        return building_ == 0 && bounds && !PixelRect::around(seen.transformRect(*bounds)).intersect(target_).empty();
+    }
+
+    // Whether `o` has ever moved from a place in sight (this frame, or before).
+    bool movesInSight(const DisplayObject& o, const Motion& motion) {
+        RenderCache& c = entry(o);
+        c.movedInSight = c.movedInSight || motion.movedInSight;
+        return c.movedInSight;
     }
 
     // Draws `o` (its picture spanning `extent`) within `clip`, through its mask when `masked`.
     void draw(const DisplayObject& o, cairo_t* cr, const Matrix& m, const ColorTransform& ct, const PixelRect& extent,
               const PixelRect& clip, bool masked, const Motion& motion) {
-        const InsideStill inside(insideStill_, motion.still);
+        const ScopedFlag inside(insideStill_, motion.still);
         const PixelRect visible = extent.intersect(clip);
         if (visible.empty()) return;
+        const ScopedFlag moving(insideMoving_, insideMoving_ || (caching_ && movesInSight(o, motion)));
         const double alpha = paintAlpha(ct);
         const ColorTransform baked = bakedPart(ct);
         if (caching_) {
@@ -666,7 +687,9 @@ private:
         }
         const PixelRect need = shape.area.intersect(clip);
         if (need.empty()) return;
-        const PixelRect area = pictureArea(shape.area, true);
+        const bool membersMoved = std::any_of(kids.begin() + from, kids.begin() + end,
+                                              [&](const auto& k) { return entry(*k).movedInSight; });
+        const PixelRect area = pictureArea(shape.area, true, insideMoving_ || membersMoved);
         // A new picture only of children that held still the frame before too: of ones pausing
         // for a frame (under a fade's step, between two pulses of a glow) it would be made for
         // nothing.
@@ -837,7 +860,7 @@ private:
         clipTo(cr, area);
         cairo_push_group(cr);
         {
-            const InsideStill apart(insideStill_, false);  // (the mask is not inside the object)
+            const ScopedFlag apart(insideStill_, false);  // (the mask is not inside the object)
             node(*o.mask_, cr, maskToLocal->then(m), area, true);
         }
         cairo_pattern_t* maskPattern = cairo_pop_group(cr);
@@ -902,7 +925,7 @@ private:
             c.picture.drop();
             c.contents.clear();
         }
-        const PixelRect area = pictureArea(extent, still);
+        const PixelRect area = pictureArea(extent, still, insideMoving_ || motion.scaling);
         // (The stage's picture is the target itself.)
         if (building_ > 0 || area.empty() || isStage(o)) return std::nullopt;
         if (motion.scaling) {
@@ -1033,11 +1056,12 @@ private:
         return true;
     }
 
-    // The device area a picture of something spanning `extent` covers: as much of the target and
-    // its margin as it spans, or when that is too large for a picture and it holds still, what
-    // it shows of the target (a background reaching far past the stage); empty: too large.
-    PixelRect pictureArea(const PixelRect& extent, bool still) const {
-        const PixelRect covered = extent.intersect(cover_);
+    // The device area a picture of something spanning `extent` covers: as much of the target (and
+    // its margin, for what moved in sight: it may move on, and what comes into sight is ready) as
+    // it spans, or when that is too large for a picture and it holds still, what it shows of the
+    // target (a background reaching far past the stage); empty: too large.
+    PixelRect pictureArea(const PixelRect& extent, bool still, bool roomToMove) const {
+        const PixelRect covered = extent.intersect(roomToMove ? cover_ : target_);
         if (covered.area() <= maxCachePixels_) return covered;
         const PixelRect shown = extent.intersect(target_);
         return still && shown.area() <= maxCachePixels_ ? shown : PixelRect{};
@@ -1054,13 +1078,14 @@ private:
         return total;
     }
 
-    // Sets whether what is drawn now lies inside an object that held still, for a scope.
-    class InsideStill {
+    // Sets a flag of what is drawn now (inside an object that held still, or that moves) for a
+    // scope.
+    class ScopedFlag {
     public:
-        InsideStill(bool& flag, bool still) : flag_(flag), saved_(flag) { flag_ = still; }
-        ~InsideStill() { flag_ = saved_; }
-        InsideStill(const InsideStill&) = delete;
-        InsideStill& operator=(const InsideStill&) = delete;
+        ScopedFlag(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+        ~ScopedFlag() { flag_ = saved_; }
+        ScopedFlag(const ScopedFlag&) = delete;
+        ScopedFlag& operator=(const ScopedFlag&) = delete;
 
     private:
         bool& flag_;
@@ -1069,7 +1094,8 @@ private:
 
     Renderer& renderer_;
     bool caching_;
-    bool insideStill_ = false;  // drawing inside an object that held still
+    bool insideStill_ = false;   // drawing inside an object that held still
+    bool insideMoving_ = false;  // drawing inside an object that moved in sight
     RenderStats& stats_;
     double maxCachePixels_;
     int building_ = 0;

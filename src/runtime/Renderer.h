@@ -20,9 +20,10 @@
 // exactly once it stops. Objects with cacheAsBitmap are cached from their first frame. Objects
 // entirely outside the target are skipped, and so is what an opaque plain rectangle covers wholly
 // (a fade at full black). renderStage onto the surface it drew last time repaints only the areas
-// whose picture changed (inside a masked container, only what shows through its mask). The
-// pictures kept hold a few targets' pixels at most once a frame is drawn: past that, those out of
-// use longest go (PictureMemory.h).
+// whose picture changed (inside a masked container, only what shows through its mask). A picture
+// holds what its object shows of the target, and of a margin around it once the object has moved
+// in sight (a scrolling list); the pictures kept hold a few targets' pixels at most once a frame
+// is drawn: past that, those out of use longest go (PictureMemory.h).
 // One Renderer should draw one target (its caches are kept per object and assume one device
 // scale at a time); BitmapData::draw uses its own, uncached, drawing.
 

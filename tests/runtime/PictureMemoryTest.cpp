@@ -151,5 +151,40 @@ TEST_F(PictureBudget, PicturesOutOfSightGoPastTheBudgetAndComeBackWhenShown) {
     }
 }
 
+// A panel much taller than the window, cached (under a cursor moving every frame): while it has
+// never moved its picture holds only what shows in the window; once it moves in sight its picture
+// reaches into the margin around the window, made once and then moved with it as it scrolls.
+TEST(PictureExtent, AStillPictureHoldsTheWindowAndAScrollingOneItsMargin) {
+    constexpr int kW = 160, kH = 280;  // a quarter scale: 4 points a pixel
+    constexpr std::size_t kWindowBytes = std::size_t(kW) * kH * 4;
+    cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    auto stage = std::make_shared<Stage>();
+    stage->setColor(0x223344);
+    auto cursor = stage->addChild(filledRect(0, 0, 16, 16, 0xFFEE00));
+    auto panel = stage->addChild(std::make_shared<Sprite>());
+    for (int row = 0; row < 30; ++row) panel->addChild(filledRect(20, row * 100, 600, 80, 0x101010 * (row % 12 + 1)));
+    panel->setCacheAsBitmap(true);
+    Renderer renderer;
+    auto frame = [&] {
+        cursor->setX(cursor->x() + 16);
+        renderer.renderStage(*stage, window);
+    };
+    for (int still = 0; still < 3; ++still) frame();
+    EXPECT_EQ(testing::differenceFromFreshDrawing(*stage, window), 0);
+    // (With a pixel of room around.)
+    EXPECT_LE(renderer.pictureBytes(), std::size_t(kW + 2) * (kH + 2) * 4) << "a still picture past the window";
+    int built = 0;
+    for (int scroll = 0; scroll < 8; ++scroll) {
+        panel->setY(panel->y() - 40);
+        frame();
+        built += renderer.lastStats().cachesBuilt;
+    }
+    EXPECT_LE(built, 1) << "the panel's picture made again once, with its margin";
+    EXPECT_GT(renderer.pictureBytes(), kWindowBytes * 6 / 5) << "the panel's picture reaches past the window";
+    frame();
+    EXPECT_LE(testing::differenceFromFreshDrawing(*stage, window), 2);
+    cairo_surface_destroy(window);
+}
+
 }  // namespace
 }  // namespace rt
