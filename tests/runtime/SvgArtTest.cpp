@@ -8,6 +8,8 @@
 
 #include "Helpers.h"
 #include "runtime/BitmapData.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
 #include "runtime/library/SvgArt.h"
 
 namespace {
@@ -117,6 +119,46 @@ TEST(SvgPictureRasters, GoWithTheLastArtShowingThePicture) {
     EXPECT_EQ(picture->rasterCount(), 0u);
     SvgArt again(picture, picture->width(), picture->height());
     EXPECT_EQ(drawn(again), first);
+}
+
+// Art taken off the stage (a clip off the display keeps its children) lets its picture's rasters
+// go, unless other art on the stage still shows it; put back, it is drawn as before. Art that goes
+// while on the stage no longer counts.
+TEST(SvgPictureRasters, GoWhenNoArtOnTheStageShowsThePicture) {
+    std::string error;
+    auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
+    ASSERT_TRUE(doc) << error;
+    auto picture = SvgPicture::make(doc, "tints", error);
+    ASSERT_TRUE(picture) << error;
+    auto drawn = [](const SvgArt& art) {
+        rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
+        canvas.draw(art, rt::Matrix{});
+        return canvas.getPixel(30, 80);
+    };
+    auto art = [&] { return std::make_shared<SvgArt>(picture, picture->width(), picture->height()); };
+    auto inClip = art(), alone = art();
+    std::uint32_t first = 0;
+    {
+        rt::Stage stage;
+        auto clip = std::make_shared<rt::Sprite>();
+        clip->addChild(inClip);
+        stage.addChild(clip);
+        stage.addChild(alone);
+        first = drawn(*inClip);
+        EXPECT_EQ(picture->rasterCount(), 1u);
+        stage.removeChild(alone.get());
+        EXPECT_EQ(picture->rasterCount(), 1u) << "the clip's art still shows it on the stage";
+        stage.removeChild(clip.get());
+        EXPECT_EQ(picture->rasterCount(), 0u);
+        stage.addChild(clip);
+        EXPECT_EQ(drawn(*inClip), first);
+        inClip.reset();  // the clip's art goes with the stage
+    }
+    rt::Stage next;
+    next.addChild(alone);
+    EXPECT_EQ(drawn(*alone), first);
+    next.removeChild(alone.get());
+    EXPECT_EQ(picture->rasterCount(), 0u) << "the art that went with its stage still counted";
 }
 
 // What was read of a document is let go once no art shows any picture of it and two other

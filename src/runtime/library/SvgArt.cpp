@@ -155,12 +155,30 @@ void SvgPicture::dropUser() const {
     doc_->release();
 }
 
+void SvgPicture::leftStage() const {
+    if (--onStage_ == 0) rasters_.clear();
+}
+
 SvgArt::SvgArt(std::shared_ptr<SvgPicture> picture, double width, double height)
     : picture_(std::move(picture)), width_(width), height_(height) {
     picture_->addUser();
+    addEventListener(EventType::AddedToStage, [this](Event&) {
+        onStage_ = true;
+        picture_->cameOnStage();
+    });
+    addEventListener(EventType::RemovedFromStage, [this](Event&) { leaveStage(); });
 }
 
-SvgArt::~SvgArt() { picture_->dropUser(); }
+SvgArt::~SvgArt() {
+    leaveStage();
+    picture_->dropUser();
+}
+
+void SvgArt::leaveStage() {
+    if (!onStage_) return;
+    onStage_ = false;
+    picture_->leftStage();
+}
 
 void SvgArt::drawContent(cairo_t* cr) const {
     cairo_matrix_t m;

@@ -75,6 +75,11 @@ public:
     // the rasters, which for a room are several megabytes each, and the document is released.
     void addUser() const;
     void dropUser() const;
+    // Art showing the picture joins the stage and leaves it: once none on the stage shows it (a
+    // clip taken off the display keeps its art), the rasters go too; they are made again, fast,
+    // when it is drawn next.
+    void cameOnStage() const { ++onStage_; }
+    void leftStage() const;
     std::size_t rasterCount() const { return rasters_.size(); }
 
 private:
@@ -90,6 +95,7 @@ private:
     double width_, height_;
     mutable std::map<int, std::unique_ptr<cairo_surface_t, SurfaceDeleter>> rasters_;  // by quantised scale
     mutable int users_ = 0;
+    mutable int onStage_ = 0;
 };
 
 // The leaf that shows a picture in a width x height box at (0, 0). Presses hit where it has ink.
@@ -105,8 +111,11 @@ protected:
     int contentCost() const override { return 50; }
 
 private:
+    void leaveStage();
+
     std::shared_ptr<SvgPicture> picture_;
     double width_, height_;
+    bool onStage_ = false;
 };
 
 }  // namespace rt::library
