@@ -96,17 +96,25 @@ TEST(SvgPictureBox, AnElementOffThePageInDefsIsReported) {
 
 // A room's pictures are several megabytes a raster: they go when the last art showing them does,
 // and come back drawn alike when the picture is shown again.
-TEST(SvgPictureRasters, GoWithTheLastArtShowingThePicture) {
+// The fixture's "tints" picture, of a document of its own.
+std::shared_ptr<SvgPicture> tintsPicture() {
     std::string error;
     auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
-    ASSERT_TRUE(doc) << error;
-    auto picture = SvgPicture::make(doc, "tints", error);
-    ASSERT_TRUE(picture) << error;
-    auto drawn = [&](const SvgArt& leaf) {
-        rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
-        canvas.draw(leaf, rt::Matrix{});
-        return canvas.getPixel(30, 80);
-    };
+    auto picture = doc ? SvgPicture::make(doc, "tints", error) : nullptr;
+    EXPECT_TRUE(picture) << error;
+    return picture;
+}
+
+// A pixel of the tints picture's art, drawn on white.
+std::uint32_t drawn(const SvgArt& art) {
+    rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
+    canvas.draw(art, rt::Matrix{});
+    return canvas.getPixel(30, 80);
+}
+
+TEST(SvgPictureRasters, GoWithTheLastArtShowingThePicture) {
+    auto picture = tintsPicture();
+    ASSERT_TRUE(picture);
     std::uint32_t first = 0;
     {
         SvgArt one(picture, picture->width(), picture->height());
@@ -125,16 +133,8 @@ TEST(SvgPictureRasters, GoWithTheLastArtShowingThePicture) {
 // go, unless other art on the stage still shows it; put back, it is drawn as before. Art that goes
 // while on the stage no longer counts.
 TEST(SvgPictureRasters, GoWhenNoArtOnTheStageShowsThePicture) {
-    std::string error;
-    auto doc = SvgDocument::open(KABEMI_FIXTURE_ART "/opacity.svg", error);
-    ASSERT_TRUE(doc) << error;
-    auto picture = SvgPicture::make(doc, "tints", error);
-    ASSERT_TRUE(picture) << error;
-    auto drawn = [](const SvgArt& art) {
-        rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
-        canvas.draw(art, rt::Matrix{});
-        return canvas.getPixel(30, 80);
-    };
+    auto picture = tintsPicture();
+    ASSERT_TRUE(picture);
     auto art = [&] { return std::make_shared<SvgArt>(picture, picture->width(), picture->height()); };
     auto inClip = art(), alone = art();
     std::uint32_t first = 0;
@@ -176,11 +176,6 @@ TEST(SvgPictureRasters, TheDocumentIsLetGoWithTheLastArtOfAnyOfItsPictures) {
     auto tints = SvgPicture::make(doc, "tints", error);
     auto inner = SvgPicture::make(doc, "inner", error);
     ASSERT_TRUE(tints && inner) << error;
-    auto drawn = [](const SvgArt& leaf) {
-        rt::BitmapData canvas(200, 150, false, 0xFFFFFFFF);
-        canvas.draw(leaf, rt::Matrix{});
-        return canvas.getPixel(30, 80);
-    };
     auto showAndGo = [&](const std::shared_ptr<SvgDocument>& d) {
         auto picture = SvgPicture::make(d, "tints", error);
         ASSERT_TRUE(picture) << error;
