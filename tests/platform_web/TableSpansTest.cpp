@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only attributes: the page's text, other attributes and values that merely mention a span.
         SpanCase{"<p>colspan=999999</p>", "<p>colspan=999999</p>"},
         SpanCase{"<td title=\"a colspan=5000\" data-colspan=5000>", "<td title=\"a colspan=5000\" data-colspan=5000>"},
-        SpanCase{"<td colspan=5000", "<td colspan=1000"}));
+        SpanCase{"<td colspan=5000", "<td colspan=1000"},
+        // A quote that opens no value (not after '=') leaves the rest of the tag read as attributes.
+        SpanCase{"<td\"w colspan=5000>x\"<td colspan=7000>", "<td\"w colspan=1000>x\"<td colspan=1000>"}));
 
 }  // namespace

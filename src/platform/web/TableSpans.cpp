@@ -31,6 +31,9 @@ bool above(std::string_view digits, std::string_view limit) {
 std::string withTableSpansInRange(std::string html) {
     bool inTag = false;
     char quote = 0;
+    // After an attribute's '=': as the HTML tokenizer reads a tag, only there does a quote open a
+    // value (elsewhere it is part of a name, and what follows is still read as attributes).
+    bool valueNext = false;
     for (size_t i = 0; i < html.size(); ++i) {
         const char c = html[i];
         if (!inTag) {
@@ -41,10 +44,13 @@ std::string withTableSpansInRange(std::string html) {
             if (c == quote) quote = 0;
             continue;
         }
-        if (c == '"' || c == '\'') {
+        if (isSpace(c)) continue;
+        if (valueNext && (c == '"' || c == '\'')) {
+            valueNext = false;
             quote = c;
             continue;
         }
+        valueNext = c == '=';
         if (c == '>') {
             inTag = false;
             continue;
