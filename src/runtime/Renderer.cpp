@@ -380,7 +380,10 @@ public:
         const Matrix m = asRoot ? device : o.matrix().then(device);
         const ColorTransform ct = asRoot ? ColorTransform{} : o.colorTransform();
         const Motion motion = caching_ ? motionOf(o, m, ct) : Motion{};
-        if (caching_) remember(o, m, ct);
+        if (caching_) {
+            entry(o).movedInSight = entry(o).movedInSight || motion.movedInSight;
+            remember(o, m, ct);
+        }
         if (!asRoot && (!o.visible() || o.maskOwner() != nullptr)) return;
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
         // Scaled to nothing, it draws nothing; and Cairo, given a matrix it cannot invert, would
@@ -416,9 +419,9 @@ private:
     };
     Motion motionOf(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
         const RenderCache& c = entry(o);
-        const bool samePicture = c.seenVersion == o.version_;
-        const bool sameScale = sameLinear(c.seenMatrix, trueMatrix(m));
         const Matrix now = trueMatrix(m);
+        const bool samePicture = c.seenVersion == o.version_;
+        const bool sameScale = sameLinear(c.seenMatrix, now);
         const bool moved = samePicture && sameScale && (c.seenMatrix.tx != now.tx || c.seenMatrix.ty != now.ty);
         return {heldStill(o, m, ct), samePicture && sameScale,
                 samePicture && !sameScale && c.seenVisible && c.seenColor == ct &&
@@ -432,20 +435,13 @@ private:
         return building_ == 0 && bounds && !PixelRect::around(seen.transformRect(*bounds)).intersect(target_).empty();
     }
 
-    // Whether `o` has ever moved from a place in sight (this frame, or before).
-    bool movesInSight(const DisplayObject& o, const Motion& motion) {
-        RenderCache& c = entry(o);
-        c.movedInSight = c.movedInSight || motion.movedInSight;
-        return c.movedInSight;
-    }
-
     // Draws `o` (its picture spanning `extent`) within `clip`, through its mask when `masked`.
     void draw(const DisplayObject& o, cairo_t* cr, const Matrix& m, const ColorTransform& ct, const PixelRect& extent,
               const PixelRect& clip, bool masked, const Motion& motion) {
         const ScopedFlag inside(insideStill_, motion.still);
         const PixelRect visible = extent.intersect(clip);
         if (visible.empty()) return;
-        const ScopedFlag moving(insideMoving_, insideMoving_ || (caching_ && movesInSight(o, motion)));
+        const ScopedFlag moving(insideMoving_, insideMoving_ || (caching_ && entry(o).movedInSight));
         const double alpha = paintAlpha(ct);
         const ColorTransform baked = bakedPart(ct);
         if (caching_) {
@@ -825,11 +821,16 @@ private:
         if (isIntegral(at.x) && isIntegral(at.y)) return at;
         const Point rounded{std::round(at.x), std::round(at.y)};
         const PixelRect area = areaAt(p, rounded, clip);
-        // In target coordinates, also when drawn into a picture made for this frame only.
-        if (building_ == 0 && !area.empty())
+        if (building_ == 0) repaintExactlyNextTime(area);
+        return rounded;
+    }
+
+    // A device area drawn approximately now, to draw exactly on the next frame (in target
+    // coordinates, also when drawn into a picture made for this frame only).
+    void repaintExactlyNextTime(const PixelRect& area) {
+        if (!area.empty())
             renderer_.repaintNext_.push_back(
                 {area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
-        return rounded;
     }
 
     // Paints a picture with its top-left corner at device `at`.
@@ -902,7 +903,7 @@ private:
         if (alpha >= 1) cairo_paint(cr);
         else cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
-        renderer_.repaintNext_.push_back({area.x + toTarget_.tx, area.y + toTarget_.ty, double(area.w), double(area.h)});
+        repaintExactlyNextTime(area);
         ++stats_.cachesReused;
         return true;
     }
