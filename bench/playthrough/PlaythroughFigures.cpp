@@ -31,6 +31,7 @@
 #include "platform/HeadlessPlatform.h"
 #include "platform/ScriptDriver.h"
 #include "platform/SdlWindow.h"
+#include "runtime/FreedMemory.h"
 #include "runtime/library/Library.h"
 #include "support/ChildProcess.h"
 
@@ -203,6 +204,7 @@ bool report(const Figures& f) {
 }  // namespace
 
 int main() {
+    rt::returnFreedMemoryPromptly();  // as kabemi's own start does
     Session session;
     Figures figures;
     if (!session.writeScript() || !timeTitle(session, figures) || !playInWindow(session, figures) ||

@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "platform/Device.h"
+#include "runtime/FreedMemory.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ app::Options parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rt::returnFreedMemoryPromptly();
     app::Options options;
     try {
         options = parse(argc, argv);
