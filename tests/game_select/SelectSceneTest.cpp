@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "ConstTables/EndStatus.h"
 #include "ConstTables/PlayStatus.h"
 #include "SaveDataManager.h"
@@ -50,6 +55,33 @@ TEST_F(SelectTest, ARoomLeftUnclearedShowsOpenAndClosesAfterTwelveFrames) {
     EXPECT_EQ(door.currentStatus(), Door::DOOR_STATUS_IN_OK);
     EXPECT_TRUE(door.tapMark()->visible());
     EXPECT_FALSE(door.clearMark()->visible());
+}
+
+// The views are kept compressed between showings: a view nobody shows any more holds no pixels,
+// and the next asked for is decoded to the same picture.
+TEST_F(SelectTest, ARoomsViewComesBackTheSameAfterNobodyShowedIt) {
+    startAtTitle();
+    std::shared_ptr<rt::BitmapData> shown = RoomThumbnail::of(3);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(RoomThumbnail::of(3), shown);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < shown->height(); y += 3)
+        for (int x = 0; x < shown->width(); x += 3) pixels.push_back(shown->getPixel32(x, y));
+    std::weak_ptr<rt::BitmapData> released = shown;
+    shown.reset();
+    EXPECT_TRUE(released.expired());
+
+    std::shared_ptr<rt::BitmapData> again = RoomThumbnail::of(3);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->width(), int(std::ceil(Main::stageWidth * RoomThumbnail::SCALE)));
+    std::size_t i = 0, differing = 0;
+    for (int y = 0; y < again->height(); y += 3)
+        for (int x = 0; x < again->width(); x += 3) {
+            const std::uint32_t before = pixels[i++], after = again->getPixel32(x, y);
+            // (Half-covered edge pixels may round a step apart through the unpremultiplied PNG.)
+            if (before >> 24 == 0xFF ? before != after : before >> 24 != after >> 24) ++differing;
+        }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(SelectTest, AfterAClearedRoomItsDoorClosesWithTheClearMarkAndTheNextDoorBrightens) {

@@ -58,7 +58,7 @@ void DoorSet::doorStates(int floor) {
             d->statusSetInOK();
             openFlg_[k] = true;
             // Its room's view is made now, behind the screen change, not on the frame it opens.
-            RoomThumbnail::of(stage);
+            RoomThumbnail::prepare(stage);
         } else {
             d->statusSetINNG();
         }

@@ -1,8 +1,10 @@
 #include "Select/RoomThumbnail.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Game/StageControll.h"
 #include "Main.h"
@@ -10,9 +12,19 @@
 #include "runtime/MovieClip.h"
 #include "runtime/library/Library.h"
 
-std::shared_ptr<rt::BitmapData> RoomThumbnail::of(int stage) {
-    static std::map<int, std::shared_ptr<rt::BitmapData>> made;
-    if (auto found = made.find(stage); found != made.end()) return found->second;
+namespace {
+
+struct KeptView {
+    std::vector<std::uint8_t> png;
+    std::weak_ptr<rt::BitmapData> shown;
+};
+
+std::map<int, KeptView>& keptViews() {
+    static std::map<int, KeptView> views;
+    return views;
+}
+
+std::shared_ptr<rt::BitmapData> drawView(int stage) {
     rt::Library& library = rt::Library::shared();
     const std::string name = StageControll::picturePrefix + std::to_string(stage) + "_1";
     if (!library.has(name)) return nullptr;
@@ -20,9 +32,27 @@ std::shared_ptr<rt::BitmapData> RoomThumbnail::of(int stage) {
     if (!room) return nullptr;
     if (auto* clip = room->asClip()) clip->stop();
     // Transparent where the picture draws nothing: the door's drawn interior shows there.
-    auto view = std::make_shared<rt::BitmapData>(int(std::ceil(Main::stageWidth * SCALE)),
-                                                 int(std::ceil(Main::stageHeight * SCALE)), true, 0);
-    view->draw(*room, rt::Matrix::scaling(SCALE, SCALE));
-    made.emplace(stage, view);
+    auto view = std::make_shared<rt::BitmapData>(int(std::ceil(Main::stageWidth * RoomThumbnail::SCALE)),
+                                                 int(std::ceil(Main::stageHeight * RoomThumbnail::SCALE)), true, 0);
+    view->draw(*room, rt::Matrix::scaling(RoomThumbnail::SCALE, RoomThumbnail::SCALE));
+    return view;
+}
+
+}  // namespace
+
+void RoomThumbnail::prepare(int stage) {
+    if (!keptViews().contains(stage)) of(stage);
+}
+
+std::shared_ptr<rt::BitmapData> RoomThumbnail::of(int stage) {
+    auto kept = keptViews().find(stage);
+    if (kept == keptViews().end()) {
+        auto view = drawView(stage);
+        if (view) keptViews()[stage] = {view->encodePng(), view};
+        return view;
+    }
+    if (auto shown = kept->second.shown.lock()) return shown;
+    auto view = rt::BitmapData::fromPngBytes(kept->second.png);
+    kept->second.shown = view;
     return view;
 }
