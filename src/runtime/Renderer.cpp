@@ -33,9 +33,12 @@ constexpr int kRunIdleFrames = 24;
 // frame being drawn uses more): at 1080 x 1920, 41 MB.
 constexpr double kPictureBudgetTargets = 5;
 // A text's picture stands for it while its scale changes only this much (past it, it is made
-// again at the scale of the moment): shrunk, it stays sharp; enlarged, it blurs.
+// again): shrunk, it stays sharp; enlarged, it blurs.
 constexpr double kMinScaledPicture = 0.5;
 constexpr double kMaxScaledPicture = 1.15;
+// The pictures of texts whose scale changes are made at these steps of the root's scale (a
+// doubling's quarters), the next at or above the scale of the moment.
+constexpr double kScaleStepsPerDoubling = 4;
 // A device matrix whose determinant is this small squashes what it draws to a line or a point.
 constexpr double kFlat = 1e-12;
 
@@ -43,6 +46,20 @@ bool sameLinear(const Matrix& m, const Matrix& n) {
     constexpr double eps = 1e-9;
     return std::abs(m.a - n.a) < eps && std::abs(m.b - n.b) < eps && std::abs(m.c - n.c) < eps &&
            std::abs(m.d - n.d) < eps;
+}
+
+// `m` scaled up to the next scale step of `rootScale`, its rotation and place kept. A text at
+// rest is drawn at the root's own scale, a step: a popup's text scaling open to it is pictured
+// at the size its glyphs then rest at, rather than putting them in the font caches at another.
+Matrix onScaleStep(const Matrix& m, double rootScale) {
+    const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    const double steps = std::ceil(kScaleStepsPerDoubling * std::log2(scale / rootScale) - 1e-9);
+    const double stepped = rootScale * std::exp2(steps / kScaleStepsPerDoubling);
+    // (Exactly the root's matrix for a plain scale to the root's: Cairo tells fonts apart by
+    // their exact matrices.)
+    if (m.b == 0 && m.c == 0 && m.a == m.d && m.a > 0) return {stepped, 0, 0, stepped, m.tx, m.ty};
+    const double by = stepped / scale;
+    return {m.a * by, m.b * by, m.c * by, m.d * by, m.tx, m.ty};
 }
 
 bool isIntegral(double v) { return std::abs(v - std::round(v)) < 1e-6; }
@@ -363,15 +380,16 @@ public:
         cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
         const PixelRect clip{int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2) - std::floor(x1)),
                              int(std::ceil(y2) - std::floor(y1))};
-        RenderPass(r, target ? *target : clip).node(root, cr, toDevice, clip, true);
+        RenderPass(r, target ? *target : clip, toDevice).node(root, cr, toDevice, clip, true);
         cairo_restore(cr);
     }
 
     // `target`: the whole target in device pixels (cached pictures cover as much of it as they
-    // can, whatever part a call repaints).
-    RenderPass(Renderer& r, const PixelRect& target)
+    // can, whatever part a call repaints); `toDevice`: the root's matrix.
+    RenderPass(Renderer& r, const PixelRect& target, const Matrix& toDevice)
         : renderer_(r), caching_(r.caching_), stats_(r.stats_), maxCachePixels_(kMaxCacheTargets * target.area()),
-          target_(target), cover_(withMargin(target)) {}
+          rootScale_(std::sqrt(std::abs(toDevice.a * toDevice.d - toDevice.b * toDevice.c))), target_(target),
+          cover_(withMargin(target)) {}
 
     // Draws `o` through `device`; `clip` is the device area that matters. A root is drawn as it
     // is in its own space (its transform, colour, visibility and mask ignored).
@@ -414,7 +432,9 @@ private:
     struct Motion {
         bool still = false;        // the same picture in the same place and look
         bool samePicture = false;  // the same picture at the same scale and rotation
-        bool scaling = false;      // text: the same picture and look at another scale or rotation
+        // Text: the same picture and look at another scale or rotation, or first seen off the
+        // scale steps (a popup's text as it starts scaling open).
+        bool scaling = false;
         bool movedInSight = false;  // the same picture at the same scale moved from a place in sight
     };
     Motion motionOf(const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
@@ -423,9 +443,10 @@ private:
         const bool samePicture = c.seenVersion == o.version_;
         const bool sameScale = sameLinear(c.seenMatrix, now);
         const bool moved = samePicture && sameScale && (c.seenMatrix.tx != now.tx || c.seenMatrix.ty != now.ty);
+        const bool rescaled = samePicture && !sameScale && c.seenVisible && c.seenColor == ct;
+        const bool firstOffStep = c.seenVersion == 0 && !sameLinear(onScaleStep(m, rootScale_), m);
         return {heldStill(o, m, ct), samePicture && sameScale,
-                samePicture && !sameScale && c.seenVisible && c.seenColor == ct &&
-                    dynamic_cast<const TextField*>(&o) != nullptr,
+                (rescaled || firstOffStep) && dynamic_cast<const TextField*>(&o) != nullptr,
                 moved && c.seenVisible && wasInSight(o, c.seenMatrix)};
     }
 
@@ -445,7 +466,10 @@ private:
         const double alpha = paintAlpha(ct);
         const ColorTransform baked = bakedPart(ct);
         if (caching_) {
-            if (motion.scaling && !masked && drawScaled(o, cr, m, alpha, clip)) return;
+            if (motion.scaling && !masked &&
+                (drawScaled(o, cr, m, alpha, clip) ||
+                 (pictureOnScaleStep(o, m, extent, baked) && drawScaled(o, cr, m, alpha, clip))))
+                return;
             if (const auto place = cachedPicture(o, m, extent, visible, baked, motion)) {
                 composite(o, cr, entry(o).picture, *place, alpha, masked, m, clip);
                 return;
@@ -908,6 +932,30 @@ private:
         return true;
     }
 
+    // Makes the picture of `o`, a text whose scale changes (spanning `extent` now), that drawScaled
+    // draws it from: at the next scale step at or above its scale. False: it would not be worth
+    // one, or it is not wholly near the target.
+    bool pictureOnScaleStep(const DisplayObject& o, const Matrix& m, const PixelRect& extent,
+                            const ColorTransform& baked) {
+        RenderCache& c = entry(o);
+        if (building_ > 0 || c.rejectedVersion == o.version_ || !(pictureArea(extent, false, true) == extent))
+            return false;
+        if (subtreeCost(o, kMinCacheCost) < kMinCacheCost) {
+            c.rejectedVersion = o.version_;
+            return false;
+        }
+        const Matrix stepped = onScaleStep(m, rootScale_);
+        const PixelRect area = PixelRect::around(stepped.transformRect(*o.cachedSubtreeBounds()));
+        ++building_;
+        Picture fresh = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
+            subtree(o, pcr, stepped.then(shift), local);
+        });
+        --building_;
+        keep(o, std::move(fresh), stepped, area);
+        ++stats_.cachesBuilt;
+        return true;
+    }
+
     // The object's own cached picture placed for this frame, built now when the object's picture
     // stayed the same since the last frame (it may have moved, or started scaling) and is worth
     // it, or repainted where something inside changed when that is little of it; std::nullopt:
@@ -926,17 +974,12 @@ private:
             c.picture.drop();
             c.contents.clear();
         }
-        const PixelRect area = pictureArea(extent, still, insideMoving_ || motion.scaling);
+        // (A text whose scale changes has its picture on a scale step: pictureOnScaleStep.)
+        if (motion.scaling) return std::nullopt;
+        const PixelRect area = pictureArea(extent, still, insideMoving_);
         // (The stage's picture is the target itself.)
         if (building_ > 0 || area.empty() || isStage(o)) return std::nullopt;
-        if (motion.scaling) {
-            // (One to stand for it while its scale changes: it must hold all the object shows.)
-            if (!(area == extent) || c.rejectedVersion == o.version_) return std::nullopt;
-            if (subtreeCost(o, kMinCacheCost) < kMinCacheCost) {
-                c.rejectedVersion = o.version_;
-                return std::nullopt;
-            }
-        } else if (!o.cacheAsBitmap()) {
+        if (!o.cacheAsBitmap()) {
             if (!motion.samePicture || c.rejectedVersion == o.version_) return std::nullopt;
             // A moving container is drawn from its children's pictures: a picture of its own would
             // have to be redrawn whole at every change inside (a blinking icon in a scrolling list).
@@ -1099,6 +1142,7 @@ private:
     bool insideMoving_ = false;  // drawing inside an object that moved in sight
     RenderStats& stats_;
     double maxCachePixels_;
+    double rootScale_;
     int building_ = 0;
     Matrix toTarget_;  // picture coordinates -> target coordinates while building
     // The target (or the picture being built), and what cached pictures may cover of the plane:
