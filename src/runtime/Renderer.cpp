@@ -945,14 +945,8 @@ private:
             return false;
         }
         const Matrix stepped = onScaleStep(m, rootScale_);
-        const PixelRect area = PixelRect::around(stepped.transformRect(*o.cachedSubtreeBounds()));
-        ++building_;
-        Picture fresh = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
-            subtree(o, pcr, stepped.then(shift), local);
-        });
-        --building_;
-        keep(o, std::move(fresh), stepped, area);
-        ++stats_.cachesBuilt;
+        const PixelRect whole = PixelRect::around(stepped.transformRect(*o.cachedSubtreeBounds()));
+        makePicture(o, stepped, whole, whole, baked);
         return true;
     }
 
@@ -992,6 +986,14 @@ private:
                 return std::nullopt;
             }
         }
+        makePicture(o, m, area, extent, baked);
+        return Point{double(area.x), double(area.y)};
+    }
+
+    // Draws `o` through the device matrix `m` over `area` into a fresh picture, kept as its own
+    // (`extent`: all it spans through `m`).
+    void makePicture(const DisplayObject& o, const Matrix& m, const PixelRect& area, const PixelRect& extent,
+                     const ColorTransform& baked) {
         ++building_;
         Picture fresh = rasterise(area, baked, [&](cairo_t* pcr, const Matrix& shift, const PixelRect& local) {
             subtree(o, pcr, m.then(shift), local);
@@ -999,7 +1001,6 @@ private:
         --building_;
         keep(o, std::move(fresh), m, extent);
         ++stats_.cachesBuilt;
-        return Point{double(area.x), double(area.y)};
     }
 
     // Keeps `p`, drawn of `o` through the device matrix `m` just now, as `o`'s picture.
