@@ -146,10 +146,9 @@ TEST_P(DriverScript, PassesOnAFreshDataFolder) {
     EXPECT_EQ(platform::ScriptDriver(device, &game).run(script, GetParam(), errors), 0) << errors.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript, ::testing::Values("startup.txt", "title.txt"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript, ::testing::Values("startup.txt", "title.txt"), [](const auto& info) {
+    std::string name = info.param;
+    return name.substr(0, name.find('.'));
+});
 
 }  // namespace
