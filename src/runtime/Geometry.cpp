@@ -68,4 +68,17 @@ Rectangle Matrix::transformRect(const Rectangle& r) const {
     return {l, t, rt - l, bt - t};
 }
 
+double Matrix::scale() const { return std::sqrt(std::abs(a * d - b * c)); }
+
+namespace {
+constexpr double kStepsPerDoubling = 4;
+}
+
+int scaleStepAtOrAbove(double scale) {
+    // (Less a hair, so that a step's own scale is its step despite rounding.)
+    return static_cast<int>(std::ceil(kStepsPerDoubling * std::log2(scale) - 1e-9));
+}
+
+double stepScale(int step) { return std::exp2(step / kStepsPerDoubling); }
+
 }  // namespace rt

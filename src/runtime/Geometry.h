@@ -61,8 +61,15 @@ struct Matrix {
     Point deltaTransformPoint(Point p) const;
     // The axis-aligned bounds of a transformed rectangle.
     Rectangle transformRect(const Rectangle& r) const;
+    // How much it scales lengths on the whole: the square root of how much it scales areas.
+    double scale() const;
 
     friend bool operator==(const Matrix&, const Matrix&) = default;
 };
+
+// Scales in steps, four to a doubling, for pictures made at a few scales and drawn at those near
+// by: the step at or above `scale` (step 0 is a scale of 1, step 4 of 2), and a step's scale.
+int scaleStepAtOrAbove(double scale);
+double stepScale(int step);
 
 }  // namespace rt

@@ -36,11 +36,10 @@ constexpr double kPictureBudgetTargets = 5;
 // again): shrunk, it stays sharp; enlarged, it blurs.
 constexpr double kMinScaledPicture = 0.5;
 constexpr double kMaxScaledPicture = 1.15;
-// The pictures of texts whose scale changes are made at these steps of the root's scale (a
-// doubling's quarters), the next at or above the scale of the moment.
-constexpr double kScaleStepsPerDoubling = 4;
 // A device matrix whose determinant is this small squashes what it draws to a line or a point.
 constexpr double kFlat = 1e-12;
+
+bool isFlat(const Matrix& m) { return std::abs(m.a * m.d - m.b * m.c) < kFlat; }
 
 bool sameLinear(const Matrix& m, const Matrix& n) {
     constexpr double eps = 1e-9;
@@ -48,13 +47,13 @@ bool sameLinear(const Matrix& m, const Matrix& n) {
            std::abs(m.d - n.d) < eps;
 }
 
-// `m` scaled up to the next scale step of `rootScale`, its rotation and place kept. A text at
-// rest is drawn at the root's own scale, a step: a popup's text scaling open to it is pictured
-// at the size its glyphs then rest at, rather than putting them in the font caches at another.
+// `m` scaled up to the scale step of `rootScale` at or above its own, its rotation and place
+// kept: the pictures of texts whose scale changes are made there. A text at rest is drawn at the
+// root's own scale, a step: a popup's text scaling open to it is pictured at the size its glyphs
+// then rest at, rather than putting them in the font caches at another. (`m` is not flat.)
 Matrix onScaleStep(const Matrix& m, double rootScale) {
-    const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-    const double steps = std::ceil(kScaleStepsPerDoubling * std::log2(scale / rootScale) - 1e-9);
-    const double stepped = rootScale * std::exp2(steps / kScaleStepsPerDoubling);
+    const double scale = m.scale();
+    const double stepped = rootScale * stepScale(scaleStepAtOrAbove(scale / rootScale));
     // (Exactly the root's matrix for a plain scale to the root's: Cairo tells fonts apart by
     // their exact matrices.)
     if (m.b == 0 && m.c == 0 && m.a == m.d && m.a > 0) return {stepped, 0, 0, stepped, m.tx, m.ty};
@@ -388,8 +387,7 @@ public:
     // can, whatever part a call repaints); `toDevice`: the root's matrix.
     RenderPass(Renderer& r, const PixelRect& target, const Matrix& toDevice)
         : renderer_(r), caching_(r.caching_), stats_(r.stats_), maxCachePixels_(kMaxCacheTargets * target.area()),
-          rootScale_(std::sqrt(std::abs(toDevice.a * toDevice.d - toDevice.b * toDevice.c))), target_(target),
-          cover_(withMargin(target)) {}
+          rootScale_(toDevice.scale()), target_(target), cover_(withMargin(target)) {}
 
     // Draws `o` through `device`; `clip` is the device area that matters. A root is drawn as it
     // is in its own space (its transform, colour, visibility and mask ignored).
@@ -406,7 +404,7 @@ public:
         if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
         // Scaled to nothing, it draws nothing; and Cairo, given a matrix it cannot invert, would
         // draw nothing more at all.
-        if (std::abs(m.a * m.d - m.b * m.c) < kFlat) return;
+        if (isFlat(m)) return;
         const auto& bounds = o.cachedSubtreeBounds();
         if (!bounds && !isStage(o)) return;
         const PixelRect extent = isStage(o) ? target_ : PixelRect::around(m.transformRect(*bounds));
@@ -444,9 +442,11 @@ private:
         const bool sameScale = sameLinear(c.seenMatrix, now);
         const bool moved = samePicture && sameScale && (c.seenMatrix.tx != now.tx || c.seenMatrix.ty != now.ty);
         const bool rescaled = samePicture && !sameScale && c.seenVisible && c.seenColor == ct;
-        const bool firstOffStep = c.seenVersion == 0 && !sameLinear(onScaleStep(m, rootScale_), m);
-        return {heldStill(o, m, ct), samePicture && sameScale,
-                (rescaled || firstOffStep) && dynamic_cast<const TextField*>(&o) != nullptr,
+        const bool text = dynamic_cast<const TextField*>(&o) != nullptr;
+        // (A flat one draws nothing.)
+        const bool firstOffStep =
+            text && c.seenVersion == 0 && !isFlat(m) && !sameLinear(onScaleStep(m, rootScale_), m);
+        return {heldStill(o, m, ct), samePicture && sameScale, text && (rescaled || firstOffStep),
                 moved && c.seenVisible && wasInSight(o, c.seenMatrix)};
     }
 
@@ -913,7 +913,7 @@ private:
         if (!fromDevice) return false;
         // Picture pixels -> the object's space -> the device, now.
         const Matrix place = Matrix::translation(p.origin.x, p.origin.y).then(*fromDevice).then(m);
-        const double magnified = std::sqrt(std::abs(place.a * place.d - place.b * place.c));
+        const double magnified = place.scale();
         if (magnified < kMinScaledPicture || magnified > kMaxScaledPicture) return false;
         const PixelRect area =
             PixelRect::around(place.transformRect({0, 0, double(p.width()), double(p.height())})).intersect(clip);

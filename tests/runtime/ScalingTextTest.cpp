@@ -113,5 +113,17 @@ TEST_F(ScalingText, GrowingFarOrChangingItIsDrawnAgain) {
     EXPECT_LE(testing::differenceFromFreshDrawing(*stage, window), 2);
 }
 
+// A text first seen squashed flat (a panel flipping open) draws nothing, and is drawn as it is
+// once it unfolds.
+TEST_F(ScalingText, FirstSeenFlatItDrawsNothingThenShows) {
+    text->setScaleY(0);
+    frameAt(1.0);
+    EXPECT_EQ(stats[0].cachesBuilt, 0) << "nothing to picture while flat";
+    text->setScaleY(1);
+    frameAt(1.0);
+    frameAt(1.0);
+    EXPECT_LE(testing::differenceFromFreshDrawing(*stage, window), 2);
+}
+
 }  // namespace
 }  // namespace rt

@@ -121,11 +121,11 @@ std::shared_ptr<SvgPicture> SvgPicture::make(std::shared_ptr<SvgDocument> doc, c
 cairo_surface_t* SvgPicture::rasterAt(double scale) const {
     // Scales come in quarter steps of a doubling, rounded up: a tween of the scale reuses a few
     // rasters (drawn a little larger and filtered down) instead of rendering every frame.
-    int key = static_cast<int>(std::ceil(std::log2(std::max(scale, 1.0 / 64)) * 4 - 1e-9));
+    int key = scaleStepAtOrAbove(std::max(scale, 1.0 / 64));
     auto it = rasters_.find(key);
     if (it != rasters_.end()) return it->second.get();
     if (rasters_.size() >= kMaxRasters) rasters_.erase(rasters_.begin());
-    double s = std::exp2(key / 4.0);
+    double s = stepScale(key);
     int pw = std::max(1, static_cast<int>(std::ceil(width_ * s)));
     int ph = std::max(1, static_cast<int>(std::ceil(height_ * s)));
     cairo_surface_t* surface = createMappedSurface(pw, ph);
