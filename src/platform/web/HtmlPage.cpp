@@ -7,12 +7,17 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/web/LayoutWork.h"
 #include "platform/web/TableSpans.h"
 #include "platform/web/WebAddress.h"
 
 namespace platform {
 
 namespace {
+
+// Elements laid out, as layoutWithin counts them, past which a page is not shown: the game's
+// advert pages count a few hundred, a page of tables nested a dozen deep a few million.
+constexpr std::size_t kMaxLayoutWork = 1'000'000;
 
 // The defaults every page starts from: the usual block elements, hidden head matter, headings,
 // lists and tables, links blue and underlined.
@@ -88,6 +93,13 @@ HtmlPage::HtmlPage(const std::string& html, std::string baseUrl, int width, int 
     context_ = std::make_unique<litehtml::context>();
     context_->load_master_stylesheet(kMasterCss);
     document_ = litehtml::document::createFromUTF8(withTableSpansInRange(html).c_str(), this, context_.get());
+    // A page whose layout would take minutes (tables nested deep) is not shown: as one that did
+    // not load, it has no title.
+    if (document_ && !layoutWithin(document_->root(), kMaxLayoutWork)) {
+        document_.reset();
+        title_.clear();
+        pictures_.clear();
+    }
     layout();
 }
 
