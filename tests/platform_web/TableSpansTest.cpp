@@ -22,9 +22,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SpanCase{"<td colspan=999999 rowspan=9999999>", "<td colspan=1000 rowspan=65534>"},
         SpanCase{"<TD COLSPAN = \"1001\" RowSpan='65535'>", "<TD COLSPAN = \"1000\" RowSpan='65534'>"},
+        // Read past a sign and the spaces inside quotes, as the engine reads them.
+        SpanCase{"<td colspan=+999999 rowspan=\"  70000\">", "<td colspan=+1000 rowspan=\"  65534\">"},
+        // Negative: one column or row.
+        SpanCase{"<td colspan='-3' rowspan=-6>", "<td colspan='1' rowspan=1>"},
         // In range, or not a number the engine would read as a large one: left as written.
         SpanCase{"<td colspan=1000 rowspan=65534>", "<td colspan=1000 rowspan=65534>"},
-        SpanCase{"<td colspan=0001000 rowspan=-6>", "<td colspan=0001000 rowspan=-6>"},
+        SpanCase{"<td colspan=0001000 rowspan=->", "<td colspan=0001000 rowspan=->"},
         SpanCase{"<td colspan=x99999>", "<td colspan=x99999>"},
         // Only attributes: the page's text, other attributes and values that merely mention a span.
         SpanCase{"<p>colspan=999999</p>", "<p>colspan=999999</p>"},

@@ -66,10 +66,22 @@ std::string withTableSpansInRange(std::string html) {
         }
         ++j;
         while (j < html.size() && isSpace(html[j])) ++j;
-        if (j < html.size() && (html[j] == '"' || html[j] == '\'')) quote = html[j++];
+        if (j < html.size() && (html[j] == '"' || html[j] == '\'')) {
+            quote = html[j++];
+            // (The layout engine reads the number past spaces inside the quotes.)
+            while (j < html.size() && isSpace(html[j])) ++j;
+        }
+        const size_t signAt = j;
+        const bool negative = j < html.size() && html[j] == '-';
+        if (j < html.size() && (html[j] == '-' || html[j] == '+')) ++j;
         size_t digitsEnd = j;
         while (digitsEnd < html.size() && std::isdigit(static_cast<unsigned char>(html[digitsEnd]))) ++digitsEnd;
-        if (digitsEnd > j && above(std::string_view(html).substr(j, digitsEnd - j), limit)) {
+        if (digitsEnd > j && negative) {
+            // Negative, it is no span at all: one column or row. (The layout engine took it as
+            // written, and a table spanning a negative count of rows wrote outside its grid.)
+            html.replace(signAt, digitsEnd - signAt, "1");
+            digitsEnd = signAt + 1;
+        } else if (digitsEnd > j && above(std::string_view(html).substr(j, digitsEnd - j), limit)) {
             html.replace(j, digitsEnd - j, limit);
             digitsEnd = j + limit.size();
         }
