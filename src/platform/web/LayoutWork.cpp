@@ -33,7 +33,8 @@ bool layoutWithin(const litehtml::element::ptr& root, std::size_t budget) {
         auto [element, times] = std::move(left.back());
         left.pop_back();
         // (Past the budget before `times` can grow large: each level multiplies it by three.)
-        work += times * spannedColumns(*element);
+        const std::size_t columns = spannedColumns(*element);
+        work += times * columns * columns;
         if (work > budget) return false;
         const std::size_t inside = isTable(*element) ? times * kTableLayouts : times;
         for (std::size_t i = 0; i < element->get_children_count(); ++i)
